@@ -8,6 +8,7 @@
 //   - a solid black pen 1 unit wide and a solid white brush;
 //   - text placed by its top-left corner, its cell filled with the brush
 //     colour first (opaque background);
+//   (EmfStyle::EditorFriendly changes the last and the mapping mode's record);
 //   - no picture frame given: the header's frame and bounds are those of
 //     everything drawn, text cells included, on a 96-dpi reference display.
 // Every text record carries the per-character advances that the measurement
@@ -38,6 +39,8 @@ inline constexpr int kReferenceHeightUm = 285750;
 // Record types used, as [MS-EMF] numbers them.
 enum EmfRecordType : std::uint32_t {
     kEmrHeader = 1,
+    kEmrSetWindowExtEx = 9,
+    kEmrSetViewportExtEx = 11,
     kEmrEof = 14,
     kEmrSetMapMode = 17,
     kEmrSetBkMode = 18,
@@ -62,14 +65,27 @@ inline constexpr std::uint32_t kEmfCommentGdic = 0x43494447;
 inline constexpr std::uint32_t kEmfCommentBeginGroup = 2;
 inline constexpr std::uint32_t kEmfCommentEndGroup = 3;
 
+// The mapping mode a figure metafile draws in: MM_ANISOTROPIC, whose window
+// and viewport extents make one unit 1/100 mm with y upward, as
+// MM_HIMETRIC does, but which editors that take MM_HIMETRIC's units for
+// device pixels scale right.
+inline constexpr std::uint32_t kEmfAnisotropic = 8;
+inline constexpr std::uint32_t kEmfTransparent = 1;
+inline constexpr std::uint32_t kEmfOpaque = 2;
+
 // How a metafile is drawn beyond what the header above says. The defaults
 // are that prepared metafile.
 struct EmfStyle {
-    std::string faceName = kMetafileFaceName; // UTF-8; up to 31 UTF-16 units are kept
-    int fontHeight = kMetafileFontHeight;     // em height, written negated
-    int penWidth = 1;                         // every pen, in 1/100 mm
-    std::int64_t edgeRoom = 0;                // white room around the drawing in the frame
-    bool groupMaps = false;                   // each map between begin- and end-group comments
+    std::string FaceName = kMetafileFaceName; // UTF-8; up to 31 UTF-16 units are kept
+    int FontHeight = kMetafileFontHeight;     // em height, written negated
+    int PenWidth = 1;                         // every pen, in 1/100 mm
+    std::int64_t EdgeRoom = 0;                // white room around the drawing in the frame
+    bool GroupMaps = false;                   // each map between begin- and end-group comments
+    // The figure's metafile: the metric mode written as MM_ANISOTROPIC with
+    // the reference display's extents, and text on a transparent background
+    // (no cell filled behind it), so that editors import it at its size and
+    // break it apart without a box behind each text.
+    bool EditorFriendly = false;
 };
 
 class EmfSurface : public Surface {
@@ -82,6 +98,9 @@ class EmfSurface : public Surface {
     void SetMapMode(MappingMode mode) override;
     void SetPenColour(RgbColour colour) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
+    // Selects a solid brush of the colour and the null pen, draws the
+    // rectangle, and leaves them selected until the next outline.
+    void FillRectangle(int x1, int y1, int x2, int y2, RgbColour colour) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, std::string_view text) override;
@@ -89,7 +108,7 @@ class EmfSurface : public Surface {
     int TextHeight(std::string_view text) override;
     void SetFontColour(RgbColour colour) override;
     void SetItalic(bool italic) override;
-    // With groupMaps, a begin-group comment whose box, written at EndMap, is
+    // With GroupMaps, a begin-group comment whose box, written at EndMap, is
     // the map's drawn extent; and an end-group comment.
     void BeginMap(int mapNumber) override;
     void EndMap() override;
@@ -108,7 +127,12 @@ class EmfSurface : public Surface {
     void SelectObject(std::uint32_t handle);
     std::uint32_t CreateFont(bool italic);
     std::uint32_t CreatePen(RgbColour colour);
+    std::uint32_t CreateBrush(RgbColour colour);
+    // Selects the pen and the white brush back after a fill.
+    void EndFilling();
     void WriteSimple(std::uint32_t type, std::uint32_t value);
+    void WritePair(std::uint32_t type, std::int32_t x, std::int32_t y);
+    void WriteMapMode(MappingMode mode);
     std::vector<std::uint8_t> Header() const;
     void Include(const PageBox& box);
 
@@ -119,6 +143,9 @@ class EmfSurface : public Surface {
     std::vector<std::uint32_t> created_; // handles in creation order
     std::uint32_t nextHandle_ = 1;       // handle 0 stands for the metafile itself
     std::map<RgbColour, std::uint32_t> pens_;
+    std::map<RgbColour, std::uint32_t> brushes_; // the fills' brushes
+    std::uint32_t whiteBrush_ = 0;
+    bool filling_ = false;            // a fill's brush and the null pen are selected
     std::uint32_t fonts_[2] = {0, 0}; // upright, italic; 0 = not created yet
     PageBox frame_;
     MappingMode mapMode_ = MappingMode::HiMetric;
