@@ -222,6 +222,17 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             ranges);
 
     workspace.SetFigure(WithFigureOptions(workspace.Figure(), request));
+    if (workspace.Figure().LodFile.empty()) {
+        for (const char* name : {"LodThresholds", "LodThresholdsX", "QtlFromLod"}) {
+            if (request.FigureGiven.contains(name)) {
+                throw KarvelloError(std::string(FindFigureSetting(name)->Option) +
+                                    " draws on the LOD profiles of --lod: give --lod FILE.");
+            }
+        }
+    }
+    if (const auto& table = workspace.LodTable(); table && warnings != nullptr) {
+        warnings->insert(warnings->end(), table->Warnings.begin(), table->Warnings.end());
+    }
     // The command line's annotations go over the settings file's.
     FigureAnnotations annotations = workspace.Annotations();
     PutAnnotationsOver(annotations, request.Annotations);
