@@ -233,6 +233,11 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
     if (const auto& table = workspace.LodTable(); table && warnings != nullptr) {
         warnings->insert(warnings->end(), table->Warnings.begin(), table->Warnings.end());
     }
+    if (request.FigureGiven.contains("Sex") && !workspace.SexSpecific() && warnings != nullptr) {
+        warnings->push_back("--sex " + request.Figure.Sex +
+                            " is not used: the maps loaded give each marker one position, not a "
+                            "female and a male one.");
+    }
     // The command line's annotations go over the settings file's.
     FigureAnnotations annotations = workspace.Annotations();
     PutAnnotationsOver(annotations, request.Annotations);

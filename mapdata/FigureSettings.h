@@ -76,6 +76,10 @@ struct FigureSettings {
     std::string QtlFromLod;
     // --lod-width: the width of a LOD panel.
     std::int32_t LodWidth = 1000;
+    // --sex: which positions of a map that gives each marker a female and a
+    // male one are drawn: "average" (the mean of the two), "female" or
+    // "male". Maps of one position a marker ignore it.
+    std::string Sex = "average";
 
     bool operator==(const FigureSettings&) const = default;
 };
