@@ -324,7 +324,7 @@ inline constexpr std::array kFigureSettingFields{
         .OptionHelp = "of a map with female and male positions (Lep-MAP3,\nMapQTL's _female and "
                       "_male maps), draw the mean of\neach marker's two (the default) or one "
                       "sex's",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Choice,
         .Label = "Sex-specific maps",
         .Hint = "Of a map with female and male positions: average (the mean of each marker's two), "
                 "female or male",

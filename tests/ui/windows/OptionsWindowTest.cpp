@@ -367,7 +367,7 @@ TEST_F(OptionsWindowTest, SettingsWithChoicesArePickedFromTheirRowsChoices) {
         EXPECT_EQ(list->currentData().toString(),
                   QString::fromStdString(handed.Figure.*field.Text));
     }
-    EXPECT_EQ(lists, 4) << "layout, distances, labels and align";
+    EXPECT_EQ(lists, 5) << "layout, distances, labels, align and sex";
     EXPECT_EQ(Child<QComboBox>(window, "ComboDistances")->currentText(),
               QStringLiteral("automatic"));
 
