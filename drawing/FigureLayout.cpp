@@ -17,6 +17,7 @@
 #include "drawing/LabelSpread.h"
 #include "drawing/PagePoints.h"
 #include "drawing/SurfaceAdapters.h"
+#include "mapdata/FigureSettingsTable.h"
 
 namespace karvello {
 
@@ -29,6 +30,8 @@ constexpr std::string_view kLineEnd = ",";
 // The least gap between two maps that links join, so that links stay
 // readable: 5 mm.
 constexpr double kLinkGap = 500.0;
+// Heights of breakings closer than this (1/100 mm) are the same height.
+constexpr double kSameHeight = 1e-6;
 // The longest bar is at least this many lines of text long.
 constexpr double kLeastBarLines = 10.0;
 // The density strip: its width, the room between it and the bar, and the
@@ -152,8 +155,9 @@ struct DrawnMap {
         double LabelEnd = 0.0; // the end of that line, or the bar's right edge
     };
     std::unordered_map<std::string_view, Place> Places;
-    // Right of the labels: where the placed names and QTL names stand, top
-    // to bottom, which a link must pass above or below.
+    // Right of the labels: the spans of the placed-marker blocks (names,
+    // brackets and silver lines) and of the QTL names, top to bottom, which
+    // a link must pass above or below.
     double LabelsRight = 0.0;
     std::vector<std::pair<double, double>> Blocked;
     std::vector<std::string_view> Order; // the names in the order drawn
@@ -192,31 +196,33 @@ class FigureLayout {
         if (density_) {
             MeasureLegend(width);
         }
-        Fit fit = Choose(width, height);
-        // What is drawn is measured once more as it will stand; should
-        // rounding or a pen take it past the box, the box is taken in by
-        // that much and the fit chosen again.
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            ExtentSurface measure(surface_,
-                                  figure_.LineWidth >= 0 ? figure_.LineWidth : kDefaultLineWidth);
-            DrawAll(fit, measure, nullptr);
-            const PageBox& box = measure.Extent();
-            const double over = static_cast<double>(box.BottomMinusTop()) - height;
-            if (height <= 0 || over <= 0) {
-                fit.DrawnWidth = static_cast<double>(box.RightMinusLeft());
-                fit.DrawnHeight = static_cast<double>(box.BottomMinusTop());
+        // What is drawn is measured as it will stand; should rounding, a pen
+        // or a label beyond its row take it past the box, the rows are chosen
+        // again for a box less by that much, and at the least scale at last.
+        std::optional<Fit> fit = Choose(width, height);
+        double chosenFor = height;
+        for (int attempt = 0; fit; ++attempt) {
+            MeasureFit(*fit);
+            if (height <= 0 || fit->DrawnHeight <= height) {
                 break;
             }
-            height -= over + 1;
-            fit = Choose(width, height);
+            if (attempt == 4) {
+                fit.reset();
+                break;
+            }
+            chosenFor -= fit->DrawnHeight - height + 1;
+            fit = Choose(width, chosenFor);
+        }
+        if (!fit) {
+            fit = LeastFit(width, height);
         }
         DrawReport report;
-        DrawAll(fit, surface_, &report);
+        DrawAll(*fit, surface_, &report);
         if (planOut != nullptr) {
-            planOut->Rows = fit.Rows;
-            planOut->Scale = fit.Scale;
-            planOut->Width = fit.DrawnWidth;
-            planOut->Height = fit.DrawnHeight;
+            planOut->Rows = fit->Rows;
+            planOut->Scale = fit->Scale;
+            planOut->Width = fit->DrawnWidth;
+            planOut->Height = fit->DrawnHeight;
         }
         return report;
     }
@@ -406,7 +412,9 @@ class FigureLayout {
         plan.LabelsLeft = barRight + figure_.LeaderLength + s_.TextPadding;
         plan.LabelsRight = plan.Labels.empty() ? barRight : plan.LabelsLeft + labelWidth;
         double x = plan.LabelsRight;
-        plan.PlacedLeft = x + s_.TextPadding;
+        // With links, a channel between the labels and the placed markers
+        // where a link steps above or below a block, clear of its lines.
+        plan.PlacedLeft = x + s_.TextPadding + (a_.Links ? LinkChannel() : 0.0);
         std::size_t placedCount = 0;
         if (!plan.Placed.empty()) {
             for (const PlacedBlock& block : plan.Placed) {
@@ -444,6 +452,7 @@ class FigureLayout {
     }
 
     double DistanceLeader() const { return figure_.LeaderLength / 2.0; }
+    double LinkChannel() const { return 2.0 * pre_; }
     double QtlBoxWidth() const { return std::max(s_.BarWidth / 2.0, 1.0); }
 
     void Measure() {
@@ -549,36 +558,60 @@ class FigureLayout {
             partition.Height += LegendBand();
             return partition;
         }
-        const double inf = std::numeric_limits<double>::infinity();
-        std::vector<std::pair<std::int64_t, double>> best(n + 1, {INT64_MAX, inf});
+        // Each breaking is weighed by the links it breaks, then its height,
+        // then the sum of the squares of its rows' widths: of breakings
+        // equally high the one with the most even rows (for as many rows,
+        // the least sum of squares is the most even widths). All three add
+        // up row by row, so the best breaking of the first maps extends to
+        // the best of more.
+        struct Weight {
+            std::int64_t Broken = INT64_MAX;
+            double Height = std::numeric_limits<double>::infinity();
+            double Squares = 0.0;
+            bool operator<(const Weight& other) const {
+                if (Broken != other.Broken) {
+                    return Broken < other.Broken;
+                }
+                // Heights summed in another order may differ in their last
+                // bits: a hundred-millionth of a millimetre is no difference.
+                if (std::fabs(Height - other.Height) > kSameHeight) {
+                    return Height < other.Height;
+                }
+                return Squares < other.Squares;
+            }
+        };
+        std::vector<Weight> best(n + 1);
         std::vector<std::size_t> from(n + 1, 0);
-        best[0] = {0, -static_cast<double>(figure_.RowGap)};
+        best[0] = {0, -static_cast<double>(figure_.RowGap), 0.0};
         const std::size_t perRow =
             figure_.MapsPerRow > 0 ? static_cast<std::size_t>(figure_.MapsPerRow) : n;
         for (std::size_t last = 1; last <= n; ++last) {
+            double rowWidth = rulerRoom_;
             for (std::size_t first = last; first-- > 0;) {
                 if (last - first > perRow) {
                     break;
                 }
-                if (last - first > 1 && width > 0 && RowWidth(first, last) > width) {
+                rowWidth +=
+                    plans_[first].Width(halfPen_) + (first + 1 < last ? GapAfter(first) : 0.0);
+                if (last - first > 1 && width > 0 && rowWidth > width) {
                     break;
                 }
-                if (best[first].first == INT64_MAX) {
+                if (best[first].Broken == INT64_MAX) {
                     continue;
                 }
-                const std::int64_t broken =
-                    best[first].first + (keepLinks && first > 0 ? links_[first - 1] : 0);
-                const double height =
-                    best[first].second + figure_.RowGap + RowHeight(first, last, scale);
-                if (std::make_pair(broken, height) < best[last]) {
-                    best[last] = {broken, height};
+                const Weight weight{
+                    best[first].Broken + (keepLinks && first > 0 ? links_[first - 1] : 0),
+                    best[first].Height + figure_.RowGap + RowHeight(first, last, scale),
+                    best[first].Squares + rowWidth * rowWidth};
+                if (weight < best[last]) {
+                    best[last] = weight;
                     from[last] = first;
                 }
             }
         }
         Partition partition;
-        partition.Broken = best[n].first;
-        partition.Height = best[n].second + LegendBand();
+        partition.Broken = best[n].Broken;
+        partition.Height = best[n].Height + LegendBand();
         for (std::size_t at = n; at > 0; at = from[at]) {
             partition.Starts.push_back(from[at]);
         }
@@ -623,38 +656,38 @@ class FigureLayout {
         if (width <= 0) {
             return;
         }
+        FigureMisfit misfit;
+        misfit.BoxWidth = figure_.RowWidth;
+        misfit.BoxHeight = figure_.Height;
         for (std::size_t k = 0; k < fixedStarts_.size(); ++k) {
             const std::size_t first = fixedStarts_[k];
             const std::size_t last =
                 k + 1 < fixedStarts_.size() ? fixedStarts_[k + 1] : plans_.size();
             const double need = RowWidth(first, last);
             if (need > width) {
-                std::string names;
+                misfit.What = FigureMisfit::Kind::RowTooWide;
+                misfit.Needed = need + 2.0 * edge_ + 1;
                 for (std::size_t i = first; i < last; ++i) {
-                    names += (i > first ? "," : "") + DecimalText(maps_[i].MapNumber);
+                    misfit.Maps.push_back(maps_[i].MapNumber);
                 }
-                throw KarvelloError("The row of maps " + names + " does not fit " +
-                                    Millimetres(figure_.RowWidth) + " wide: it needs " +
-                                    Millimetres(need + 2.0 * edge_ + 1) +
-                                    " with its edge room. Fewer maps in that row of --rows, a "
-                                    "wider box or a smaller --font-size would make it fit.");
+                throw FigureDoesNotFit(std::move(misfit));
             }
         }
         for (std::size_t i = 0; i < plans_.size(); ++i) {
             const double need = RowWidth(i, i + 1);
             if (need > width) {
-                throw KarvelloError(
-                    "The maps do not fit " + Millimetres(figure_.RowWidth) + " wide: map " +
-                    DecimalText(maps_[i].MapNumber) + " needs " +
-                    Millimetres(need + 2.0 * edge_ + 1) + " with its edge room, for its " +
-                    (labels_ ? "labels" : "bar and numbers") +
-                    ". A wider box, a smaller --font-size, --names-per-line 1, --show-only, "
-                    "--collapse N or --labels none would make it fit.");
+                misfit.What = FigureMisfit::Kind::MapTooWide;
+                misfit.Needed = need + 2.0 * edge_ + 1;
+                misfit.Maps = {maps_[i].MapNumber};
+                misfit.ForLabels = labels_;
+                throw FigureDoesNotFit(std::move(misfit));
             }
         }
     }
 
-    Fit Choose(double width, double height) const {
+    // The rows and the largest scale at which they fit the height (1/100
+    // mm, 0: any), as the rows measure; none when they fit at no scale.
+    std::optional<Fit> Choose(double width, double height) const {
         const double least = LeastScale();
         if (height <= 0) {
             // No height asked for: the scale of the page lengths.
@@ -685,30 +718,56 @@ class FigureLayout {
             }
             return MakeFit(Rows(low, width, keepLinks), low);
         }
-        const Partition lowest = Rows(least, width, false);
+        return std::nullopt;
+    }
+
+    // Sets the size of what the fit draws.
+    void MeasureFit(Fit& fit) {
+        ExtentSurface measure(surface_,
+                              figure_.LineWidth >= 0 ? figure_.LineWidth : kDefaultLineWidth);
+        DrawAll(fit, measure, nullptr);
+        fit.DrawnWidth = static_cast<double>(measure.Extent().RightMinusLeft());
+        fit.DrawnHeight = static_cast<double>(measure.Extent().BottomMinusTop());
+    }
+
+    // The rows at the least scale, measured, keeping the links where that
+    // fits; refused with the height they need, as drawn, when none fits.
+    Fit LeastFit(double width, double height) {
+        const double least = LeastScale();
+        for (bool keepLinks : {true, false}) {
+            if (keepLinks && !a_.Links) {
+                continue;
+            }
+            Fit fit = MakeFit(Rows(least, width, keepLinks), least);
+            MeasureFit(fit);
+            if (fit.DrawnHeight <= height || !keepLinks) {
+                if (fit.DrawnHeight > height) {
+                    RefuseTooTall(fit);
+                }
+                return fit;
+            }
+        }
+        return {};
+    }
+
+    [[noreturn]] void RefuseTooTall(const Fit& least) const {
         std::size_t tallest = 0;
         for (std::size_t i = 0; i < plans_.size(); ++i) {
             if (plans_[i].Stack > plans_[tallest].Stack) {
                 tallest = i;
             }
         }
-        std::string message =
-            "The maps do not fit a box " +
-            (figure_.RowWidth > 0 ? Millimetres(figure_.RowWidth) + " wide and " : std::string()) +
-            Millimetres(figure_.Height) + " high at this font size: they need " +
-            Millimetres(lowest.Height + 2.0 * edge_ + 1) + " high";
-        if (figure_.RowWidth > 0) {
-            message += " at that width";
-        }
-        message +=
-            " (in " + DecimalText(static_cast<std::int64_t>(lowest.Starts.size())) + " rows). ";
+        FigureMisfit misfit;
+        misfit.What = FigureMisfit::Kind::TooTall;
+        misfit.BoxWidth = figure_.RowWidth;
+        misfit.BoxHeight = figure_.Height;
+        misfit.Needed = least.DrawnHeight + 2.0 * edge_ + 1;
+        misfit.Rows = static_cast<std::int64_t>(least.Rows.size());
         if (plans_[tallest].Stack > kLeastBarLines * lineHeight_) {
-            message += "Map " + DecimalText(maps_[plans_[tallest].Index].MapNumber) +
-                       " alone stacks " + Millimetres(plans_[tallest].Stack) + " of labels. ";
+            misfit.TallestMap = maps_[plans_[tallest].Index].MapNumber;
+            misfit.TallestStack = plans_[tallest].Stack;
         }
-        message += "A taller box, a smaller --font-size, --show-only, --collapse N or --labels "
-                   "none would make it fit.";
-        throw KarvelloError(message);
+        throw FigureDoesNotFit(std::move(misfit));
     }
 
     // ---- drawing -----------------------------------------------------------
@@ -1087,9 +1146,13 @@ class FigureLayout {
                 target.SetFontColour(marker.Colour);
                 target.SetItalic(marker.Dominant);
                 page.TextOut(textX, tops[at], marker.Name);
-                blocked.emplace_back(tops[at], tops[at] + lineHeight_);
                 ++at;
             }
+            // A link passes above or below the whole block (its names, its
+            // bracket and its silver lines), a quarter line clear of them.
+            const double clear = halfPen_ + lineHeight_ / 4.0;
+            blocked.emplace_back(std::min(markerY(block.TopCM), blockTop) - clear,
+                                 std::max(markerY(block.BottomCM), blockBottom) + clear);
         }
     }
 
@@ -1171,7 +1234,7 @@ class FigureLayout {
         target.SetPenColour(kLinkGrey);
         const double fromX = left.Right + s_.TextPadding / 2.0;
         const double toX = right.Left - s_.TextPadding / 2.0;
-        const double stepX = left.LabelsRight + s_.TextPadding / 2.0;
+        const double stepX = left.LabelsRight + (s_.TextPadding + LinkChannel()) / 2.0;
         for (std::string_view name : left.Order) {
             const auto found = right.Places.find(name);
             if (name.empty() || found == right.Places.end()) {
@@ -1222,6 +1285,74 @@ class FigureLayout {
 };
 
 } // namespace
+
+FitRemedyWords CommandLineRemedyWords() {
+    const auto option = [](std::string_view name) {
+        return std::string(FindFigureSetting(name)->Option);
+    };
+    FitRemedyWords words;
+    words.WiderBox = "a wider box";
+    words.TallerBox = "a taller box";
+    words.SmallerFont = "a smaller " + option("FontHeight");
+    words.OneNamePerLine = option("NamesPerLine") + " 1";
+    words.ShowOnly = "--show-only";
+    words.Collapse = "--collapse N";
+    words.NoLabels = option("Labels") + " none";
+    words.Rows = option("Rows");
+    return words;
+}
+
+std::string MisfitText(const FigureMisfit& misfit, const FitRemedyWords& words) {
+    // "A, B or C would make it fit.", the first letter raised.
+    const auto remedies = [](std::vector<std::string> phrases) {
+        std::string text;
+        for (std::size_t k = 0; k < phrases.size(); ++k) {
+            text += k == 0 ? "" : k + 1 == phrases.size() ? " or " : ", ";
+            text += phrases[k];
+        }
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+            text[0] = static_cast<char>(text[0] - 'a' + 'A');
+        }
+        return text + " would make it fit.";
+    };
+    switch (misfit.What) {
+    case FigureMisfit::Kind::RowTooWide: {
+        std::string names;
+        for (std::size_t k = 0; k < misfit.Maps.size(); ++k) {
+            names += (k > 0 ? "," : "") + DecimalText(misfit.Maps[k]);
+        }
+        return "The row of maps " + names + " does not fit " + Millimetres(misfit.BoxWidth) +
+               " wide: it needs " + Millimetres(misfit.Needed) + " with its edge room. " +
+               remedies(
+                   {"fewer maps in that row of " + words.Rows, words.WiderBox, words.SmallerFont});
+    }
+    case FigureMisfit::Kind::MapTooWide:
+        return "The maps do not fit " + Millimetres(misfit.BoxWidth) + " wide: map " +
+               DecimalText(misfit.Maps.empty() ? 0 : misfit.Maps.front()) + " needs " +
+               Millimetres(misfit.Needed) + " with its edge room, for its " +
+               (misfit.ForLabels ? "labels" : "bar and numbers") + ". " +
+               remedies({words.WiderBox, words.SmallerFont, words.OneNamePerLine, words.ShowOnly,
+                         words.Collapse, words.NoLabels});
+    case FigureMisfit::Kind::TooTall: {
+        std::string text =
+            "The maps do not fit a box " +
+            (misfit.BoxWidth > 0 ? Millimetres(misfit.BoxWidth) + " wide and " : std::string()) +
+            Millimetres(misfit.BoxHeight) + " high at this font size: they need " +
+            Millimetres(misfit.Needed) + " high" + (misfit.BoxWidth > 0 ? " at that width" : "") +
+            " (in " + DecimalText(misfit.Rows) + (misfit.Rows == 1 ? " row). " : " rows). ");
+        if (misfit.TallestMap != 0) {
+            text += "Map " + DecimalText(misfit.TallestMap) + " alone stacks " +
+                    Millimetres(misfit.TallestStack) + " of labels. ";
+        }
+        return text + remedies({words.TallerBox, words.SmallerFont, words.ShowOnly, words.Collapse,
+                                words.NoLabels});
+    }
+    }
+    return {};
+}
+
+FigureDoesNotFit::FigureDoesNotFit(FigureMisfit misfit)
+    : KarvelloError(MisfitText(misfit, CommandLineRemedyWords())), misfit_(std::move(misfit)) {}
 
 DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
                       const PageLengths& settings, const MarkerTable& markers,

@@ -42,19 +42,21 @@ bool InFigureSettingRange(const FigureSettingField& field, std::int32_t number) 
     return number >= field.Least && number <= field.Greatest;
 }
 
+std::vector<std::string_view> FigureSettingChoices(const FigureSettingField& field) {
+    std::vector<std::string_view> choices;
+    std::string_view rest = field.Choices;
+    while (!rest.empty()) {
+        const auto bar = rest.find('|');
+        choices.push_back(rest.substr(0, bar));
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    }
+    return choices;
+}
+
 bool InFigureSettingRange(const FigureSettingField& field, std::string_view text) {
     if (!field.Choices.empty()) {
-        std::string_view rest = field.Choices;
-        while (true) {
-            const auto bar = rest.find('|');
-            if (rest.substr(0, bar) == text) {
-                return true;
-            }
-            if (bar == std::string_view::npos) {
-                return false;
-            }
-            rest.remove_prefix(bar + 1);
-        }
+        const std::vector<std::string_view> choices = FigureSettingChoices(field);
+        return std::find(choices.begin(), choices.end(), text) != choices.end();
     }
     const std::int64_t characters = CharacterCount(text);
     return characters >= field.Least && characters <= field.Greatest;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mapdata/DrawSettingsTable.h"
 #include "mapdata/FigureSettings.h"
@@ -32,6 +33,8 @@ enum class FigureControl {
     LengthText, // a length as text, empty for the default
     Text,       // a line of text
     Tick,       // a tick box
+    Choice,     // a list of the row's choices, led by DefaultShown where the
+                // default is none of them
 };
 
 struct FigureSettingField {
@@ -64,8 +67,9 @@ struct FigureSettingField {
 
     // The options window shows the settings from the top in table order:
     // the control, its label and its tooltip, and what a spin box shows for
-    // a default below the range. Its object name is the control's kind and
-    // the setting's name: "SpinDpi", "EditFontFace", "CheckGroupMaps".
+    // a default below the range, or a list for a default none of its choices.
+    // Its object name is the control's kind and the setting's name:
+    // "SpinDpi", "EditFontFace", "CheckGroupMaps", "ComboLayout".
     FigureControl Control = FigureControl::Text;
     std::string_view Label = {};
     std::string_view Hint = {};
@@ -194,10 +198,12 @@ inline constexpr std::array kFigureSettingFields{
         .OptionValue = "figure|classic",
         .OptionHelp = "figure: fitted to --width and --height, labels\nspread about their markers "
                       "(the default with\n--width or --height); classic: the page lengths",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Choice,
         .Label = "Layout",
         .Hint = "figure: fitted to the width and height, labels spread about their markers; "
-                "classic: the page lengths; empty: figure whenever a width or height is given",
+                "classic: the page lengths; automatic: figure whenever a width or height is "
+                "given",
+        .DefaultShown = "automatic",
     },
     FigureSettingField{
         .Name = "NamesPerLine",
@@ -220,9 +226,11 @@ inline constexpr std::array kFigureSettingFields{
         .OptionValue = "gaps|positions|none",
         .OptionHelp = "figure layout: the numbers left of a bar:\ngaps between neighbours or "
                       "positions in cM",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Choice,
         .Label = "Distances",
-        .Hint = "Figure layout: gaps, positions or none left of each bar",
+        .Hint = "Figure layout: gaps, positions or none left of each bar; automatic: gaps "
+                "with labels, none without",
+        .DefaultShown = "automatic",
     },
     FigureSettingField{
         .Name = "Labels",
@@ -232,7 +240,7 @@ inline constexpr std::array kFigureSettingFields{
         .Option = "--labels",
         .OptionValue = "all|none",
         .OptionHelp = "figure layout: none draws bars and ticks only",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Choice,
         .Label = "Labels",
         .Hint = "Figure layout: all, or none for bars and ticks only",
     },
@@ -291,7 +299,7 @@ inline constexpr std::array kFigureSettingFields{
         .OptionValue = "zero|top",
         .OptionHelp = "figure layout: the bars of a row aligned at their\n0 cM (the default) or at "
                       "their tops",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Choice,
         .Label = "Align bars",
         .Hint = "Figure layout: zero (the bars of a row at their 0 cM) or top",
     },
@@ -306,10 +314,29 @@ inline constexpr std::array kFigureSettingFields{
         .Label = "Marker density beside each bar",
         .Hint = "Figure layout: a strip coloured by markers per cM beside each bar, with a legend",
     },
+    FigureSettingField{
+        .Name = "Sex",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::Sex,
+        .Choices = "average|female|male",
+        .Option = "--sex",
+        .OptionValue = "average|female|male",
+        .OptionHelp = "of a map with female and male positions (Lep-MAP3,\nMapQTL's _female and "
+                      "_male maps), draw the mean of\neach marker's two (the default) or one "
+                      "sex's",
+        .Control = FigureControl::Choice,
+        .Label = "Sex-specific maps",
+        .Hint = "Of a map with female and male positions: average (the mean of each marker's two), "
+                "female or male",
+    },
 };
 
 // The setting of that name in a settings file (compared exactly), or null.
 const FigureSettingField* FindFigureSetting(std::string_view name);
+
+// The values of the setting's Choices in their order; empty when it has
+// none.
+std::vector<std::string_view> FigureSettingChoices(const FigureSettingField& field);
 
 // The setting's value in a fresh FigureSettings.
 std::int32_t DefaultNumber(const FigureSettingField& field);

@@ -51,8 +51,11 @@ AnnotationsWindow::AnnotationsWindow(const Dialogs& dialogs, QWidget* parent)
     qtlRow->addWidget(clear);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("QTL table:"), qtlRow);
-    form->addRow(QStringLiteral("Label only:"), showOnly_);
-    form->addRow(QStringLiteral("Shorten positions with more names than:"), collapse_);
+    const auto label = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) + u':';
+    };
+    form->addRow(label(kShowOnlyLabel), showOnly_);
+    form->addRow(label(kCollapseLabel), collapse_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(titles_);
     layout->addWidget(ruler_);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string_view>
 
 #include "mapdata/Annotations.h"
 #include "ui/Dialogs.h"
@@ -33,6 +34,11 @@ class AnnotationsWindow : public QWidget {
     // edits, are those of the last Fill.
     FigureAnnotations Annotations() const;
     QString QtlPath() const;
+
+    // The labels of the markers to label and of the crowded positions to
+    // shorten, as messages name them.
+    static constexpr std::string_view kShowOnlyLabel = "Label only";
+    static constexpr std::string_view kCollapseLabel = "Shorten positions with more names than";
 
     // Called after every change the user makes.
     std::function<void()> OnChange;

@@ -23,6 +23,9 @@
 #include <new>
 #include <string>
 
+#include "drawing/FigureLayout.h"
+#include "mapdata/DrawSettingsTable.h"
+#include "mapdata/FigureSettingsTable.h"
 #include "mapdata/MapFileFormats.h"
 #include "platform/Windows1252.h"
 #include "ui/AnnotationsWindow.h"
@@ -49,6 +52,25 @@ class PreviewBox : public QWidget {
 };
 
 namespace {
+
+// What would make a figure fit, named by the windows' controls as their
+// settings' rows label them.
+FitRemedyWords WindowRemedyWords() {
+    const auto quoted = [](std::string_view label) { return "\"" + std::string(label) + "\""; };
+    const auto figure = [&](std::string_view name) {
+        return quoted(FindFigureSetting(name)->Label);
+    };
+    FitRemedyWords words;
+    words.WiderBox = "a larger " + quoted(FindDrawSetting("PageWidth")->Label);
+    words.TallerBox = "a larger " + figure("Height");
+    words.SmallerFont = "a smaller " + figure("FontHeight");
+    words.OneNamePerLine = figure("NamesPerLine") + " 1";
+    words.ShowOnly = quoted(AnnotationsWindow::kShowOnlyLabel) + " in Annotations";
+    words.Collapse = quoted(AnnotationsWindow::kCollapseLabel) + " in Annotations";
+    words.NoLabels = figure("Labels") + " none";
+    words.Rows = figure("Rows");
+    return words;
+}
 
 // File names go to the layers below in the system's own 8-bit encoding.
 std::string FileName(const QString& path) {
@@ -264,17 +286,28 @@ void MainWindow::EditTitle(int mapIndex) {
 }
 
 void MainWindow::RefreshPage() {
+    QString message;
     try {
-        if (ws_.MapsLoaded()) {
+        if (ws_.MapsLoaded() && ws_.AnyTicked()) {
             pagePicture_.Record([this](Surface& surface) { ws_.DrawPage(surface); });
         } else {
+            // The page shows what Draw writes: with no map ticked, nothing.
             pagePicture_.Clear();
+            if (ws_.MapsLoaded()) {
+                message = ErrorBoxText(Workspace::kNoMapTicked);
+            }
         }
+    } catch (const FigureDoesNotFit& misfit) {
+        // Said in the page window, not in a box at every tick.
+        pagePicture_.Clear();
+        message = QString::fromStdString(MisfitText(misfit.Misfit(), WindowRemedyWords()));
     } catch (...) {
         pagePicture_.Clear();
+        pageWindow_->ShowMessage(QString());
         pageWindow_->PictureChanged();
         throw;
     }
+    pageWindow_->ShowMessage(message);
     pageWindow_->PictureChanged();
 }
 
@@ -322,6 +355,8 @@ void MainWindow::RunEvent(const std::function<void()>& body) {
     } catch (const std::bad_alloc&) {
         // The workspace names what it was doing when it can; this is the rest.
         ShowError("Not enough memory to finish this action.");
+    } catch (const FigureDoesNotFit& misfit) {
+        ShowError(MisfitText(misfit.Misfit(), WindowRemedyWords()));
     } catch (const std::exception& error) {
         ShowError(error.what());
     }
@@ -361,6 +396,17 @@ void MainWindow::RefreshMapList() {
         item->setToolTip(item->text());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void MainWindow::RefreshMapListTexts() {
+    const QSignalBlocker blocker(mapList_);
+    const std::vector<std::string>& entries = ws_.MapListEntries();
+    for (int row = 0; row < mapList_->count() && static_cast<std::size_t>(row) < entries.size();
+         ++row) {
+        QListWidgetItem* item = mapList_->item(row);
+        item->setText(TextToQString(entries[static_cast<std::size_t>(row)], ws_.TextEncoding()));
+        item->setToolTip(item->text());
     }
 }
 
@@ -541,6 +587,7 @@ void MainWindow::OptionsClick() {
             qtlPath_ =
                 ws_.QtlTable() ? QFile::decodeName(ws_.QtlTable()->FileName.c_str()) : QString();
             annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
+            RefreshMapListTexts();
             RequestPreview();
             RefreshPage();
             if (!qtlFailure.empty()) {

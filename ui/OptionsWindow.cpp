@@ -54,10 +54,13 @@ static_assert(EveryLabelledSettingHasItsOwnFocusPlace(),
 constexpr bool EveryFigureControlFitsItsSetting() {
     for (const FigureSettingField& field : kFigureSettingFields) {
         const bool fits =
-            field.Control == FigureControl::Text   ? field.Kind == FigureSettingKind::Text
+            field.Control == FigureControl::Text ? field.Kind == FigureSettingKind::Text
+            : field.Control == FigureControl::Choice
+                ? field.Kind == FigureSettingKind::Text && !field.Choices.empty()
             : field.Control == FigureControl::Tick ? field.Kind == FigureSettingKind::Flag
                                                    : field.Kind == FigureSettingKind::WholeNumber;
-        if (!fits) {
+        // A setting with choices is picked from them, never typed.
+        if (!fits || (field.Control != FigureControl::Choice && !field.Choices.empty())) {
             return false;
         }
     }
@@ -79,6 +82,39 @@ int LeastShown(const FigureSettingField& field) {
 }
 int ShownCount(std::int32_t value, const FigureSettingField& field) {
     return std::clamp(value, LeastShown(field), field.Greatest);
+}
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Fills a setting's list: the default first, as DefaultShown names it, where
+// it is none of the choices; then each choice. Each entry's data is the
+// value it stands for.
+void FillChoices(QComboBox& list, const FigureSettingField& field) {
+    const std::string& byDefault = DefaultText(field);
+    if (!InFigureSettingRange(field, byDefault)) {
+        list.addItem(FromView(field.DefaultShown), QString::fromStdString(byDefault));
+    }
+    for (const std::string_view choice : FigureSettingChoices(field)) {
+        list.addItem(FromView(choice), FromView(choice));
+    }
+}
+
+// Shows the value in a setting's list. A value that is no entry (one its
+// setting does not take, handed in) is shown as a further entry of its own,
+// so that OK names it rather than taking another.
+void ShowChoice(QComboBox& list, const FigureSettingField& field, const std::string& value) {
+    while (list.count() > 0 &&
+           !FigureSettingAllows(field, list.itemData(list.count() - 1).toString().toStdString())) {
+        list.removeItem(list.count() - 1);
+    }
+    int at = list.findData(QString::fromStdString(value));
+    if (at < 0) {
+        list.addItem(QString::fromStdString(value).left(100), QString::fromStdString(value));
+        at = list.count() - 1;
+    }
+    list.setCurrentIndex(at);
 }
 
 constexpr int kFigureLeft = 296 + 232; // beside the colour ranges
@@ -151,7 +187,7 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
         ->Place(kFigureLeft - 16, 0, 9, 361);
     int top = 0;
     for (const FigureSettingField& field : kFigureSettingFields) {
-        const QString label = QString::fromUtf8(field.Label.data(), field.Label.size());
+        const QString label = FromView(field.Label);
         QWidget* control = nullptr;
         std::string_view kind;
         if (field.Control == FigureControl::WrapRows || field.Control == FigureControl::Tick) {
@@ -163,10 +199,14 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
             if (field.Control == FigureControl::Spin) {
                 auto* spin = new QSpinBox(this);
                 spin->setRange(LeastShown(field), field.Greatest);
-                spin->setSpecialValueText(
-                    QString::fromUtf8(field.DefaultShown.data(), field.DefaultShown.size()));
+                spin->setSpecialValueText(FromView(field.DefaultShown));
                 control = spin;
                 kind = "Spin";
+            } else if (field.Control == FigureControl::Choice) {
+                auto* list = new QComboBox(this);
+                FillChoices(*list, field);
+                control = list;
+                kind = "Combo";
             } else {
                 auto* edit = new QLineEdit(this);
                 if (field.Control == FigureControl::LengthText) {
@@ -179,8 +219,7 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
             }
             control->setGeometry(kFigureBoxLeft, top, 121, 22);
         }
-        Named(control, ControlName(kind, field.Name).c_str())
-            ->setToolTip(QString::fromUtf8(field.Hint.data(), field.Hint.size()));
+        Named(control, ControlName(kind, field.Name).c_str())->setToolTip(FromView(field.Hint));
         figureControls_.push_back({&field, control});
         top += kFigureRowHeight;
     }
@@ -306,6 +345,9 @@ void OptionsWindow::FillControls() {
             break;
         case FigureControl::Tick:
             static_cast<QCheckBox*>(control)->setChecked(figure_.*field->Flag);
+            break;
+        case FigureControl::Choice:
+            ShowChoice(*static_cast<QComboBox*>(control), *field, figure_.*field->Text);
             break;
         }
     }
@@ -462,12 +504,10 @@ bool OptionsWindow::TakeControls() {
             if (!length) {
                 control->setFocus();
                 dialogs_.ShowError(
-                    this,
-                    QStringLiteral("The %1 \"%2\" is not a length: give a whole number of "
-                                   "1/100 mm, or a number with mm, cm, in or pt (7pt), or "
-                                   "nothing for the usual one.")
-                        .arg(QString::fromUtf8(field->Label.data(), field->Label.size()).toLower(),
-                             text.left(100)));
+                    this, QStringLiteral("The %1 \"%2\" is not a length: give a whole number of "
+                                         "1/100 mm, or a number with mm, cm, in or pt (7pt), or "
+                                         "nothing for the usual one.")
+                              .arg(FromView(field->Label).toLower(), text.left(100)));
                 return false;
             }
             figure.*field->Number = *length;
@@ -478,6 +518,10 @@ bool OptionsWindow::TakeControls() {
             break;
         case FigureControl::Tick:
             figure.*field->Flag = static_cast<QCheckBox*>(control)->isChecked();
+            break;
+        case FigureControl::Choice:
+            figure.*field->Text =
+                static_cast<QComboBox*>(control)->currentData().toString().toStdString();
             break;
         }
     }

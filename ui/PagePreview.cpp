@@ -222,10 +222,19 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
     zoomLabel_ = Named(new QLabel(this), "ZoomLabel");
     zoomLabel_->setMinimumWidth(48);
     auto* hint = new QLabel(QStringLiteral("Drag the page to move it. This is the figure as "
-                                           "\u201CDraw\u201D writes it: the ticked maps, or the "
-                                           "selected map when none is ticked."),
+                                           "\u201CDraw\u201D writes it: the ticked maps."),
                             this);
     hint->setWordWrap(true);
+
+    message_ = Named(new QLabel(this), "PageMessage");
+    message_->setWordWrap(true);
+    message_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    message_->setAutoFillBackground(true);
+    QPalette warning = message_->palette();
+    warning.setColor(QPalette::Window, ErrorColour());
+    message_->setPalette(warning);
+    message_->setMargin(4);
+    message_->hide();
 
     view_ = new PageView(picture, this);
 
@@ -239,6 +248,7 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
+    layout->addWidget(message_);
     layout->addWidget(view_, 1);
 
     connect(fitWidth, &QPushButton::clicked, this, [this] { view_->SetFit(PageView::Fit::Width); });
@@ -262,6 +272,16 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
 
 void PagePreviewWindow::PictureChanged() {
     view_->PictureChanged();
+}
+
+void PagePreviewWindow::ShowMessage(const QString& text) {
+    message_->setText(text);
+    message_->setToolTip(text);
+    message_->setVisible(!text.isEmpty());
+}
+
+QString PagePreviewWindow::Message() const {
+    return message_->text();
 }
 
 void PagePreviewWindow::ShowZoom(double zoom) {

@@ -85,6 +85,10 @@ class PagePreviewWindow : public QWidget {
     PageView& View() { return *view_; }
     // The picture was recorded anew.
     void PictureChanged();
+    // Shows above the page why it holds nothing, such as a figure that does
+    // not fit its box; an empty text hides it.
+    void ShowMessage(const QString& text);
+    QString Message() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +98,7 @@ class PagePreviewWindow : public QWidget {
 
     PageView* view_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QLabel* message_ = nullptr;
 };
 
 } // namespace karvello

@@ -20,6 +20,7 @@
 #include "drawing/FigureLayout.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/TextLines.h"
+#include "tests/drawing/DrawingTestMaps.h"
 #include "tests/mapdata/TestText.h"
 #include "tests/support/RecordingSurface.h"
 
@@ -37,6 +38,7 @@ struct Cell {
 struct Segment {
     double X1, Y1, X2, Y2; // y downward
     bool Edge = false;     // an edge of a rectangle
+    std::string Pen;       // its colour as logged
 };
 struct Picture {
     std::vector<Cell> Cells;
@@ -70,11 +72,14 @@ std::string Unquote(const std::string& quoted) {
 Picture Read(const RecordingSurface& surface) {
     Picture picture;
     double x = 0, y = 0;
+    std::string pen;
     for (const std::string& line : surface.Log()) {
         std::istringstream in(line);
         std::string op;
         in >> op;
-        if (op == "TextOut") {
+        if (op == "Pen") {
+            in >> pen;
+        } else if (op == "TextOut") {
             std::int64_t tx, ty;
             in >> tx >> ty;
             std::string rest;
@@ -89,7 +94,7 @@ Picture Read(const RecordingSurface& surface) {
         } else if (op == "LineTo") {
             double x2, y2;
             in >> x2 >> y2;
-            picture.Segments.push_back({x, -y, x2, -y2});
+            picture.Segments.push_back({x, -y, x2, -y2, false, pen});
             picture.Include(static_cast<std::int64_t>(x), static_cast<std::int64_t>(-y), kHalfPen);
             picture.Include(static_cast<std::int64_t>(x2), static_cast<std::int64_t>(-y2),
                             kHalfPen);
@@ -106,10 +111,10 @@ Picture Read(const RecordingSurface& surface) {
         } else if (op == "Rectangle") {
             double x1, y1, x2, y2;
             in >> x1 >> y1 >> x2 >> y2;
-            picture.Segments.push_back({x1, -y1, x2, -y1, true});
-            picture.Segments.push_back({x2, -y1, x2, -y2, true});
-            picture.Segments.push_back({x2, -y2, x1, -y2, true});
-            picture.Segments.push_back({x1, -y2, x1, -y1, true});
+            picture.Segments.push_back({x1, -y1, x2, -y1, true, pen});
+            picture.Segments.push_back({x2, -y1, x2, -y2, true, pen});
+            picture.Segments.push_back({x2, -y2, x1, -y2, true, pen});
+            picture.Segments.push_back({x1, -y2, x1, -y1, true, pen});
             picture.Include(static_cast<std::int64_t>(x1), static_cast<std::int64_t>(-y1),
                             kHalfPen);
             picture.Include(static_cast<std::int64_t>(x2), static_cast<std::int64_t>(-y2),
@@ -308,6 +313,87 @@ TEST(FigureLayoutTest, ABoxTooSmallIsRefusedWithTheHeightThatFits) {
     }
     for (const std::string& line : surface.Log()) {
         EXPECT_EQ(line.rfind("TextOut", 0), std::string::npos) << line;
+    }
+}
+
+// A link crosses no other line: it steps above or below a block of placed
+// markers (names, bracket and silver lines) in the room left for it, on the
+// example, whose orders of one chromosome share markers and place others.
+TEST(FigureLayoutTest, LinksPassAroundPlacedMarkerBlocks) {
+    const Data example = Pair("mouse_tutorial");
+    FigureAnnotations linked;
+    linked.Links = true;
+    linked.Titles = true;
+    const FigureSettings figure = Box(17500, 23000);
+    const Drawn drawn = Draw(example, figure, linked);
+    ExpectAFigure(example, drawn, figure);
+    const std::string link = "A0A0A0";
+    const std::string silver = "C0C0C0";
+    std::vector<const Segment*> links;
+    std::vector<Cell> others; // every other line, as the box its pen covers
+    for (const Segment& s : drawn.Drawing.Segments) {
+        if (s.Pen == link) {
+            links.push_back(&s);
+        } else {
+            others.push_back({static_cast<std::int64_t>(std::min(s.X1, s.X2)) - kHalfPen,
+                              static_cast<std::int64_t>(std::min(s.Y1, s.Y2)) - kHalfPen,
+                              static_cast<std::int64_t>(std::max(s.X1, s.X2)) + kHalfPen,
+                              static_cast<std::int64_t>(std::max(s.Y1, s.Y2)) + kHalfPen, s.Pen});
+        }
+    }
+    ASSERT_GE(links.size(), 40u);
+    ASSERT_GE(std::count_if(others.begin(), others.end(),
+                            [&](const Cell& c) { return c.Text == silver; }),
+              10);
+    int crossings = 0;
+    for (const Segment* s : links) {
+        for (const Cell& other : others) {
+            if (Crosses(*s, other) && ++crossings <= 5) {
+                ADD_FAILURE() << "a link from (" << s->X1 << ", " << s->Y1 << ") to (" << s->X2
+                              << ", " << s->Y2 << ") crosses a line of pen " << other.Text
+                              << " at (" << other.Left << ", " << other.Top << ")";
+            }
+        }
+    }
+    EXPECT_EQ(crossings, 0);
+}
+
+// Of breakings equally high, the one with the most even rows: maps alike
+// in a box four of them wide stand 4, 3, 3 rather than 4, 4, 2 or with one
+// map alone in the last row.
+TEST(FigureLayoutTest, RowsOfEqualHeightBreakEvenly) {
+    Data alike;
+    alike.Markers = MakeMarkers({"M1", "M2", "M3"});
+    const auto planned = [&](std::size_t count, std::int32_t width) {
+        alike.Maps.assign(count, MakeMap({10.0, 20.0, 0.0}));
+        for (std::size_t i = 0; i < count; ++i) {
+            alike.Maps[i].MapNumber = static_cast<std::int32_t>(i + 1);
+        }
+        RecordingSurface surface(kCharWidth, kLineHeight);
+        surface.SetFontStateIgnored();
+        FigurePlan plan;
+        (void)DrawFigure(alike.Maps, surface, PageLengths{}, alike.Markers, Box(width, 0), {},
+                         &plan);
+        std::vector<std::size_t> sizes;
+        for (const auto& row : plan.Rows) {
+            sizes.push_back(row.size());
+        }
+        return std::make_pair(sizes, plan.Width);
+    };
+    const double one = planned(1, 0).second;
+    const double gap = FigureSettings{}.MapGap;
+    // Room for four maps and not five.
+    const auto fourWide =
+        static_cast<std::int32_t>(4 * one + 3 * gap + 2 * kDefaultEdgeRoom + 0.5 * one);
+    const struct {
+        std::size_t Maps;
+        std::vector<std::size_t> Rows;
+    } cases[] = {
+        {4, {4}}, {5, {3, 2}}, {9, {3, 3, 3}}, {10, {4, 3, 3}}, {13, {4, 3, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Maps);
+        EXPECT_EQ(planned(c.Maps, fourWide).first, c.Rows);
     }
 }
 

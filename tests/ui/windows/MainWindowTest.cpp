@@ -1,6 +1,7 @@
 // The main window and the program start: availability, loading through the
 // file boxes, selecting and flipping, the preview, options, drawing, errors.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -415,7 +416,8 @@ TEST_F(MainWindowTest, DrawShowsTheDrawingsWarningsAndOffersThePngAtTheChosenRes
         Child<NumberBox>(window, "SpinPageWidth")->SetValue(3000);
         Child<NumberBox>(window, "SpinRightMargin")->SetValue(0);
         Child<QCheckBox>(window, "CheckRowWidth")->setChecked(true);
-        Child<QLineEdit>(window, "EditLayout")->setText(QStringLiteral("classic"));
+        auto* layout = Child<QComboBox>(window, "ComboLayout");
+        layout->setCurrentIndex(layout->findText(QStringLiteral("classic")));
         Child<QSpinBox>(window, "SpinDpi")->setValue(600);
         QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
         return window.result();

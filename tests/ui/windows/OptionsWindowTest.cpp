@@ -101,8 +101,8 @@ TEST_F(OptionsWindowTest, IsCreatedHiddenWithItsCaptionAndNoRangeShown) {
     EXPECT_EQ(window.CurrentRange(), -1);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     // The figure section stands right of the 507 pixels of the first two,
-    // its twenty settings one under the other.
-    EXPECT_EQ(window.size(), QSize(777, 617));
+    // its twenty-one settings one under the other.
+    EXPECT_EQ(window.size(), QSize(777, 645));
 }
 
 TEST_F(OptionsWindowTest, OpeningShowsTheCopiesWithNoRangeSelectedAndTheEditorBlank) {
@@ -323,7 +323,8 @@ TEST_F(OptionsWindowTest, EveryFigureSettingIsShownByTheControlItsRowNames) {
                                              : field.Control == FigureControl::LengthText ||
                                                      field.Control == FigureControl::Text
                                                  ? "Edit"
-                                                 : "Check") +
+                                             : field.Control == FigureControl::Choice ? "Combo"
+                                                                                      : "Check") +
                                  std::string(field.Name);
         const auto* control = Child<QWidget>(window, name.c_str());
         EXPECT_EQ(control->toolTip().toStdString(), field.Hint);
@@ -335,6 +336,67 @@ TEST_F(OptionsWindowTest, EveryFigureSettingIsShownByTheControlItsRowNames) {
         }
     }
     EXPECT_EQ(Child<QSpinBox>(window, "SpinMapsPerRow")->text(), QStringLiteral("any"));
+}
+
+// A setting with choices is picked from a list of them, led by its default
+// where that is none of them; the list shows the value handed in, and OK
+// takes the entry picked.
+TEST_F(OptionsWindowTest, SettingsWithChoicesArePickedFromTheirRowsChoices) {
+    AllSettings handed;
+    handed.Figure.Layout = "classic";
+    handed.Figure.Align = "top";
+    window.HandIn(handed, Markers({"A1"}), CharacterEncoding::Windows1252);
+    window.FillControls();
+    int lists = 0;
+    for (const FigureSettingField& field : kFigureSettingFields) {
+        if (field.Choices.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(field.Name);
+        ++lists;
+        const auto* list = Child<QComboBox>(window, ("Combo" + std::string(field.Name)).c_str());
+        QStringList values;
+        for (int k = 0; k < list->count(); ++k) {
+            values << list->itemData(k).toString();
+        }
+        const QStringList choices =
+            QString::fromUtf8(field.Choices.data(), static_cast<qsizetype>(field.Choices.size()))
+                .split(u'|');
+        const QString byDefault = QString::fromStdString(DefaultText(field));
+        EXPECT_EQ(values, choices.contains(byDefault) ? choices : QStringList{byDefault} + choices);
+        EXPECT_EQ(list->currentData().toString(),
+                  QString::fromStdString(handed.Figure.*field.Text));
+    }
+    EXPECT_EQ(lists, 5) << "layout, distances, labels, align and sex";
+    EXPECT_EQ(Child<QComboBox>(window, "ComboDistances")->currentText(),
+              QStringLiteral("automatic"));
+
+    Child<QComboBox>(window, "ComboLayout")->setCurrentIndex(0);
+    auto* distances = Child<QComboBox>(window, "ComboDistances");
+    distances->setCurrentIndex(distances->findText(QStringLiteral("positions")));
+    Click("ButtonOk");
+    EXPECT_EQ(window.result(), OptionsWindow::kResultOk);
+    FigureSettings expected = handed.Figure;
+    expected.Layout = "";
+    expected.Distances = "positions";
+    EXPECT_EQ(window.Figure(), expected);
+
+    // A value its row does not take shows as itself, is named on OK, and
+    // is gone from the list at the next opening.
+    handed.Figure.Labels = "some";
+    window.HandIn(handed, Markers({"A1"}), CharacterEncoding::Windows1252);
+    window.FillControls();
+    window.show();
+    window.setResult(0);
+    EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->currentText(), QStringLiteral("some"));
+    Click("ButtonOk");
+    EXPECT_EQ(window.result(), 0);
+    ASSERT_EQ(dialogs.errors.size(), 1U);
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("The setting \"Labels\" must be one of all, none, "
+                                                "not \"some\"."));
+    window.HandIn(AllSettings{}, Markers({"A1"}), CharacterEncoding::Windows1252);
+    window.FillControls();
+    EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->count(), 2);
 }
 
 TEST_F(OptionsWindowTest, SettingsTheirRowsTakePassThroughOkUntouched) {

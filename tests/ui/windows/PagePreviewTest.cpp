@@ -20,6 +20,7 @@
 #include "platform/PagePicture.h"
 #include "platform/TextMetrics.h"
 #include "render/DrawingRecorder.h"
+#include "tests/support/FixtureFiles.h"
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
@@ -71,20 +72,27 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
     EXPECT_TRUE(form().PagePreviewPicture().Empty());
     LoadExample();
     const Workspace& ws = form().workspace();
-    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked or selected";
+    const QString noneTicked = QStringLiteral("No map is ticked. Tick the maps to draw.");
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
+    // A selected map is not what Draw writes, so the page does not show it.
     List()->setCurrentRow(1);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[1]})) << "the selected map";
-
     QTest::mouseClick(Child<QCheckBox>(form(), "CheckFlip"), Qt::LeftButton);
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "the selected map alone";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
+
+    List()->item(1)->setCheckState(Qt::Checked);
     LinkageMap flipped = ws.Maps()[1];
     FlipMap(flipped);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "flipped at once";
+    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "ticked, as flipped";
+    EXPECT_TRUE(form().PageWindow().Message().isEmpty());
+    List()->item(1)->setCheckState(Qt::Unchecked);
 
     List()->item(0)->setCheckState(Qt::Checked);
     List()->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[0], ws.Maps()[2]}))
-        << "the ticked maps outweigh the selection";
+        << "the ticked maps, whatever is selected";
 
     dialogs.options = [](OptionsWindow& window) {
         Child<NumberBox>(window, "SpinBarWidth")->SetValue(1500);
@@ -97,7 +105,8 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
         << "in the settings just taken";
 
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickNone"), Qt::LeftButton);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped}));
+    EXPECT_TRUE(form().PagePreviewPicture().Empty());
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
     Child<QLineEdit>(form(), "EditOutput")->setText(QStringLiteral("/nonexistent/out.txt"));
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonLoad"), Qt::LeftButton);
@@ -120,6 +129,54 @@ TEST_F(PagePreviewTest, TheButtonOpensTheWindowOnTheWholePage) {
     }
     EXPECT_GT(white, shown.width() * shown.height() / 10) << "a white page is shown";
     window.close();
+}
+
+// A figure too tall for its box leaves the page empty and says in the page
+// window, in the words of the windows' controls, the height that would fit;
+// Draw refuses it in the same words. At that height it is drawn.
+TEST_F(PagePreviewTest, AFigureThatDoesNotFitSaysInTheWindowsWordsWhatWouldFit) {
+    LoadExample();
+    const auto setHeight = [&](const QString& height) {
+        dialogs.options = [height](OptionsWindow& window) {
+            auto* edit = Child<QLineEdit>(window, "EditHeight");
+            edit->setText(height);
+            edit->setModified(true);
+            QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
+            return window.result();
+        };
+        QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonOptions"), Qt::LeftButton);
+    };
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickAll"), Qt::LeftButton);
+    setHeight(QStringLiteral("20mm"));
+    ASSERT_EQ(form().workspace().Figure().Height, 2000);
+    EXPECT_TRUE(dialogs.errors.empty()) << "said in the page window, not in a box";
+    EXPECT_TRUE(form().PagePreviewPicture().Empty());
+    const QString message = form().PageWindow().Message();
+    const auto* shown = Child<QLabel>(form().PageWindow(), "PageMessage");
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(shown->text(), message);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The maps do not fit a box 20 mm high at this "
+                                                  "font size: they need ")))
+        << message.toStdString();
+    for (const char* control : {"larger \"Figure height\"", "a smaller \"Font size\"",
+                                "\"Label only\" in Annotations", "\"Labels\" none"}) {
+        EXPECT_TRUE(message.contains(QString::fromUtf8(control))) << control;
+    }
+    EXPECT_FALSE(message.contains(QStringLiteral("--"))) << "no command-line option";
+
+    const test::TempFolder folder;
+    dialogs.saveAnswers = {QString::fromStdString(folder.Path("maps.svg"))};
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonDraw"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.errors.size(), 1U);
+    EXPECT_EQ(dialogs.errors[0], message);
+    EXPECT_EQ(folder.EntryCount(), 0U) << "nothing written";
+
+    const qsizetype at = message.indexOf(QStringLiteral("they need ")) + 10;
+    const QString needed = message.mid(at, message.indexOf(u' ', at) - at);
+    setHeight(needed + QStringLiteral("mm"));
+    EXPECT_FALSE(form().PagePreviewPicture().Empty()) << "fits the height named";
+    EXPECT_TRUE(shown->isHidden());
+    EXPECT_LE(form().PagePreviewPicture().Page().Height(), needed.toDouble() * 100);
 }
 
 // A picture of the example's first three maps, as Draw writes them.
