@@ -222,6 +222,11 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             ranges);
 
     workspace.SetFigure(WithFigureOptions(workspace.Figure(), request));
+    if (request.FigureGiven.contains("Sex") && !workspace.SexSpecific() && warnings != nullptr) {
+        warnings->push_back("--sex " + request.Figure.Sex +
+                            " is not used: the maps loaded give each marker one position, not a "
+                            "female and a male one.");
+    }
     // The command line's annotations go over the settings file's.
     FigureAnnotations annotations = workspace.Annotations();
     PutAnnotationsOver(annotations, request.Annotations);

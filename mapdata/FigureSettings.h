@@ -63,6 +63,10 @@ struct FigureSettings {
     // --density: a strip beside each bar coloured by markers per cM, with a
     // legend.
     bool Density = false;
+    // --sex: which positions of a map that gives each marker a female and a
+    // male one are drawn: "average" (the mean of the two), "female" or
+    // "male". Maps of one position a marker ignore it.
+    std::string Sex = "average";
 
     bool operator==(const FigureSettings&) const = default;
 };

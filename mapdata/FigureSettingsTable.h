@@ -314,6 +314,21 @@ inline constexpr std::array kFigureSettingFields{
         .Label = "Marker density beside each bar",
         .Hint = "Figure layout: a strip coloured by markers per cM beside each bar, with a legend",
     },
+    FigureSettingField{
+        .Name = "Sex",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::Sex,
+        .Choices = "average|female|male",
+        .Option = "--sex",
+        .OptionValue = "average|female|male",
+        .OptionHelp = "of a map with female and male positions (Lep-MAP3,\nMapQTL's _female and "
+                      "_male maps), draw the mean of\neach marker's two (the default) or one "
+                      "sex's",
+        .Control = FigureControl::Choice,
+        .Label = "Sex-specific maps",
+        .Hint = "Of a map with female and male positions: average (the mean of each marker's two), "
+                "female or male",
+    },
 };
 
 // The setting of that name in a settings file (compared exactly), or null.

@@ -14,8 +14,11 @@ using namespace formats;
 // In the order a file is tried on them. A header naming the group, marker
 // and position columns is the surest sign, so the map table comes first; the
 // formats told by a first line of their own (QTL Cartographer's option line,
-// qtab's banner, ALLMAPS' and R/qtl tidy's fixed headers) follow it, as none
-// of those lines names all three of its columns. A group file is told by its
+// qtab's banner, Lep-MAP3's files, ALLMAPS' and R/qtl tidy's fixed headers)
+// follow it, as none of those lines names all three of its columns. Lep-MAP3's
+// files (OrderMarkers2's heading or command line, the data file's pedigree
+// lines of CHR and POS) are a pair, but stand here, as the rows of an
+// OrderMarkers2 output could pass for a headerless table's. A group file is told by its
 // first line, a MapChart file by that and a line only MapChart writes, so
 // MapChart comes before the group file, which reads the rest of such files
 // alike. A cross file is told by its second line. The headerless tables
@@ -30,6 +33,9 @@ constexpr auto kFormats = std::to_array<MapFileFormat>({
      "Map tables", "*.map *.txt", 1, SniffQtlCartographer, ReadQtlCartographer},
     {"qtab location file", "a qtab location file (R/qtl's \"qtab\")", "Map tables", "*.qtab", 1,
      SniffQtab, ReadQtab},
+    {"Lep-MAP3 pair",
+     "Lep-MAP3's OrderMarkers2 output and the data file its markers were numbered from",
+     "Lep-MAP3 files", "*.txt *.call", 2, SniffLepMapFile, ReadLepMapFileAlone},
     {"ALLMAPS CSV", "an ALLMAPS CSV of scaffold and genetic positions", "Map tables", "*.csv", 1,
      SniffAllmaps, ReadAllmaps},
     {"R/qtl tidy map file", "an R/qtl tidy map file (\",chr,pos\")", "Map tables", "*.csv", 1,
@@ -47,7 +53,7 @@ constexpr auto kFormats = std::to_array<MapFileFormat>({
      "OneMap's write_map)",
      "Map tables", "*.txt *.map *.csv *.tsv", 1, SniffPlainTable, ReadPlainTable},
     {"Mapmaker pair", "Mapmaker's input file and the output file Mapmaker wrote", "Mapmaker files",
-     "*.raw *.out *.txt *.log", 2, SniffMapmakerFile, ReadMapmakerFileAlone},
+     "*.raw *.out *.txt *.log", 2, SniffMapmakerFile, ReadMapmakerFileAlone, true},
     {"R/qtl gary pair", "R/qtl's gary markerpos.txt and chrid.dat", "R/qtl gary files",
      "markerpos.txt chrid.dat", 2, SniffGaryMarkerFile, ReadGaryMarkerFileAlone},
 });
@@ -102,6 +108,8 @@ std::vector<std::string> MapFileDialogFilters() {
     }
     std::stable_partition(ordered.begin(), ordered.end(),
                           [](const MapFileFormat* format) { return format->FileCount > 1; });
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [](const MapFileFormat* format) { return format->OfferedFirst; });
     std::vector<std::string_view> names;
     std::vector<std::string> patterns;
     for (const MapFileFormat* format : ordered) {

@@ -36,6 +36,9 @@ struct MapFileFormat {
     // which file it needs. Throws KarvelloError naming the file, the line and
     // the value at fault.
     MapFile (*Read)(Lines lines, const std::string& fileName) = nullptr;
+    // Whether the open dialog offers the format's files before all others:
+    // Mapmaker's, which the window's two file boxes are named for.
+    bool OfferedFirst = false;
 };
 
 // The formats in the order a file is tried on them. The first also reads a
@@ -47,8 +50,9 @@ std::span<const MapFileFormat> MapFileFormats();
 std::string OneFileFormatList();
 
 // The open dialog's filters, "Mapmaker files (*.raw *.out *.txt *.log)":
-// each filter name once, with the patterns of all its formats; those of
-// pairs first, as the window's file boxes take a pair, then in table order.
+// each filter name once, with the patterns of all its formats; the one
+// offered first, then those of pairs, as the window's file boxes take a
+// pair, then in table order.
 std::vector<std::string> MapFileDialogFilters();
 
 } // namespace karvello

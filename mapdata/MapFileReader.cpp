@@ -140,4 +140,37 @@ MapFile ReadMapFile(const TextLines& text, const std::string& fileName) {
     return file;
 }
 
+MapSex MapSexNamed(std::string_view name) {
+    return name == "female" ? MapSex::Female : name == "male" ? MapSex::Male : MapSex::Average;
+}
+
+bool BeginsLepMapOrderFile(std::string_view firstLine) {
+    return formats::IsLepMapOrderStart(firstLine);
+}
+
+MapFile ReadLepMapPair(const TextLines& order, const std::string& orderFileName,
+                       const std::function<void(const LineFn&)>& readData,
+                       const std::string& dataFileName) {
+    RefuseNul(order, orderFileName);
+    MapFile file = formats::ReadLepMapPair(order.lines(), orderFileName, readData, dataFileName);
+    file.Format = "Lep-MAP3 pair";
+    return file;
+}
+
+bool BeginsGroupFile(std::string_view firstLine) {
+    const std::vector<std::string_view> lines = {firstLine};
+    return formats::SniffGroupFile(lines);
+}
+
+MapFile ReadSexGroupFiles(const TextLines& female, const TextLines& male,
+                          const std::string& femaleFileName, const std::string& maleFileName) {
+    RefuseNul(female, femaleFileName);
+    RefuseNul(male, maleFileName);
+    MapFile file =
+        formats::ReadSexGroupFiles(female.lines(), male.lines(), femaleFileName, maleFileName);
+    file.Format = "female and male group files";
+    TellEncoding(female.lines(), female.text(), femaleFileName, file);
+    return file;
+}
+
 } // namespace karvello

@@ -5,6 +5,8 @@
 // "csv" form, or a group file as MapChart, JoinMap and MSTmap write it. The
 // format is found from the content.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,22 @@
 #include "mapdata/TextLines.h"
 
 namespace karvello {
+
+// The markers and maps of one sex of a sex-specific map.
+struct SexMaps {
+    MarkerTable Markers;
+    std::vector<LinkageMap> Maps;
+
+    bool operator==(const SexMaps&) const = default;
+};
+
+// Which positions of a sex-specific map are drawn: the mean of each marker's
+// female and male positions, or those of one sex.
+enum class MapSex { Average, Female, Male };
+
+// The sex that --sex names ("average", "female", "male"); Average for any
+// other text.
+MapSex MapSexNamed(std::string_view name);
 
 // What a map file gives: the same records as a Mapmaker load, plus the
 // encoding of the names and the warnings for the user.
@@ -33,6 +51,16 @@ struct MapFile {
     // Complete sentences about what was read but looks wrong (a name twice in
     // one group); the load goes on.
     std::vector<std::string> Warnings;
+    // For a file that gives its markers a female and a male position
+    // (Lep-MAP3's two columns, MapQTL's _female and _male maps), the maps of
+    // each sex; Markers and Maps are then those of the sex-averaged map, in
+    // which each marker stands at the mean of its two positions. Null for a
+    // file of one position a marker.
+    struct BothSexes {
+        SexMaps Female;
+        SexMaps Male;
+    };
+    std::shared_ptr<const BothSexes> BySex;
 };
 
 // Reads the lines of a map file. fileName is how messages name the file.
@@ -56,5 +84,31 @@ bool IsGaryMarkerFile(Lines lines);
 // as ReadMapFile does, and for files of different lengths.
 MapFile ReadGaryPair(const TextLines& markerPositions, const TextLines& chromosomeIds,
                      const std::string& markerFileName, const std::string& chromosomeFileName);
+
+// Whether the first line of a file that is not blank begins Lep-MAP3's
+// OrderMarkers2 output ("#*** LG = ..." or "#java OrderMarkers2 ...").
+bool BeginsLepMapOrderFile(std::string_view firstLine);
+
+// Reads Lep-MAP3's OrderMarkers2 output with the data file its markers were
+// numbered from (counting its marker lines from 1). readData hands the data
+// file's lines in turn to the function it is given, until that returns false
+// (the file may be large, and only its lines up to the last marker named are
+// read). Each marker is named "contig:position" from the data file's first
+// two fields; the maps are the sex-averaged ones, with the female's and the
+// male's in BySex. Throws KarvelloError naming the file, the line and the
+// field, and for a marker number beyond the data file's markers.
+MapFile ReadLepMapPair(const TextLines& order, const std::string& orderFileName,
+                       const std::function<void(const LineFn&)>& readData,
+                       const std::string& dataFileName);
+
+// Whether the first line of a file that is not blank begins a group file,
+// as JoinMap and MapQTL write each sex's map of a sex-specific map.
+bool BeginsGroupFile(std::string_view firstLine);
+
+// Reads the female's and the male's map of one sex-specific map, each a
+// group file, pairing the markers by group and name: the sex-averaged maps,
+// with each sex's in BySex.
+MapFile ReadSexGroupFiles(const TextLines& female, const TextLines& male,
+                          const std::string& femaleFileName, const std::string& maleFileName);
 
 } // namespace karvello

@@ -419,6 +419,17 @@ void MainWindow::RefreshMapList() {
     }
 }
 
+void MainWindow::RefreshMapListTexts() {
+    const QSignalBlocker blocker(mapList_);
+    const std::vector<std::string>& entries = ws_.MapListEntries();
+    for (int row = 0; row < mapList_->count() && static_cast<std::size_t>(row) < entries.size();
+         ++row) {
+        QListWidgetItem* item = mapList_->item(row);
+        item->setText(TextToQString(entries[static_cast<std::size_t>(row)], ws_.TextEncoding()));
+        item->setToolTip(item->text());
+    }
+}
+
 void MainWindow::LoadClick() {
     bool loaded = false;
     bool cancelled = false;
@@ -602,6 +613,7 @@ void MainWindow::ApplySettings(AllSettings chosen) {
         // annotations and another QTL table.
         qtlPath_ = ws_.QtlTable() ? QFile::decodeName(ws_.QtlTable()->FileName.c_str()) : QString();
         annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
+        RefreshMapListTexts();
         RequestPreview();
         RefreshPage();
         if (!qtlFailure.empty()) {

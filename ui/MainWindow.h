@@ -139,6 +139,9 @@ class MainWindow : public QMainWindow {
     // Asks for a repaint of the preview as the last step of an event; an
     // error of that paint is then reported once.
     void RequestPreview();
+    // The entries' texts anew, their ticks kept: a sex-specific map's lengths
+    // follow the sex the options choose.
+    void RefreshMapListTexts();
     void RefreshMapList();
     // The controls that become available with the first complete load, in
     // the order they do.

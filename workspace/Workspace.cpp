@@ -1,6 +1,8 @@
 #include "workspace/Workspace.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -260,20 +262,13 @@ void Workspace::ClearMaps() {
     selectedMap_ = -1;
     mapFiles_.clear();
     mapsFromMapFile_ = false;
+    bySex_.reset();
+    shownSex_ = MapSex::Average;
 }
 
 void Workspace::Load(const std::string& inputPath, const std::string& outputPath,
                      const ProgressFn& progress) {
-    if (StartsAsGaryMarkerFile(inputPath)) {
-        InformationText(); // the last load's text outlives a failed load
-        ClearMaps();
-        allMarkers_.clear();
-        loadWarnings_.clear();
-        const TextLines markerPositions = ReadTextLines(inputPath);
-        const TextLines chromosomeIds = ReadTextLines(outputPath);
-        TakeMapFile(ReadGaryPair(markerPositions, chromosomeIds, FullPathForMessage(inputPath),
-                                 FullPathForMessage(outputPath)),
-                    {inputPath, outputPath});
+    if (LoadMapFilePair(inputPath, outputPath)) {
         return;
     }
     try {
@@ -287,11 +282,76 @@ void Workspace::Load(const std::string& inputPath, const std::string& outputPath
     }
 }
 
-bool Workspace::StartsAsGaryMarkerFile(const std::string& path) {
+bool Workspace::LoadMapFilePair(const std::string& firstPath, const std::string& secondPath) {
+    const std::string first = FirstContentLine(firstPath);
+    const std::string second = FirstContentLine(secondPath);
+    const bool lepMapFirst = BeginsLepMapOrderFile(first);
+    const bool lepMap = lepMapFirst || BeginsLepMapOrderFile(second);
+    const bool sexGroupFiles = BeginsGroupFile(first) && BeginsGroupFile(second);
+    const std::vector<std::string_view> firstLines = {first};
+    const std::vector<std::string_view> secondLines = {second};
+    const bool garyFirst = IsGaryMarkerFile(firstLines);
+    const bool gary = garyFirst || IsGaryMarkerFile(secondLines);
+    if (!lepMap && !sexGroupFiles && !gary) {
+        return false;
+    }
+    InformationText(); // the last load's text outlives a failed load
+    ClearMaps();
+    allMarkers_.clear();
+    loadWarnings_.clear();
+    if (lepMap) {
+        const std::string& orderPath = lepMapFirst ? firstPath : secondPath;
+        const std::string& dataPath = lepMapFirst ? secondPath : firstPath;
+        const TextLines order = ReadTextLines(orderPath);
+        // The data file, which may be far larger than a map, is read line by
+        // line and only up to its last marker that the map names.
+        TextFileLimits dataLimits;
+        dataLimits.MaxBytes = std::size_t{64} << 30;
+        MapFile file = ReadLepMapPair(
+            order, FullPathForMessage(orderPath),
+            [&](const LineFn& eachLine) { ReadTextLinesInTurn(dataPath, eachLine, dataLimits); },
+            FullPathForMessage(dataPath));
+        TakeMapFile(std::move(file), {orderPath, dataPath});
+    } else if (sexGroupFiles) {
+        // A file's name tells the female's map from the male's; where it
+        // does not, the first is the female's, as R/qtl lists a four-way
+        // cross's maps.
+        const auto namesFemale = [](const std::string& path) {
+            std::string name = std::filesystem::path(path).filename().string();
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return name.find("female") != std::string::npos;
+        };
+        const bool swapped = !namesFemale(firstPath) && namesFemale(secondPath);
+        const std::string& femalePath = swapped ? secondPath : firstPath;
+        const std::string& malePath = swapped ? firstPath : secondPath;
+        const TextLines female = ReadTextLines(femalePath);
+        const TextLines male = ReadTextLines(malePath);
+        MapFile file = ReadSexGroupFiles(female, male, FullPathForMessage(femalePath),
+                                         FullPathForMessage(malePath));
+        if (!namesFemale(femalePath)) {
+            file.Warnings.push_back(
+                "Neither file's name says which sex's map it holds, so " +
+                Quote(FullPathForMessage(femalePath)) + " is taken for the female's and " +
+                Quote(FullPathForMessage(malePath)) +
+                " for the male's; name the female's file \"..._female.map\" to be sure.");
+        }
+        TakeMapFile(std::move(file), {femalePath, malePath});
+    } else {
+        const std::string& markerPath = garyFirst ? firstPath : secondPath;
+        const std::string& chromosomePath = garyFirst ? secondPath : firstPath;
+        const TextLines markerPositions = ReadTextLines(markerPath);
+        const TextLines chromosomeIds = ReadTextLines(chromosomePath);
+        TakeMapFile(ReadGaryPair(markerPositions, chromosomeIds, FullPathForMessage(markerPath),
+                                 FullPathForMessage(chromosomePath)),
+                    {markerPath, chromosomePath});
+    }
+    return true;
+}
+
+std::string Workspace::FirstContentLine(const std::string& path) {
     // Only the first line that is not blank is read: an input file may be
     // large.
-    // A file that cannot be read is left to the usual load, whose error
-    // names it.
     std::string first;
     try {
         ReadTextLinesInTurn(path, [&first](std::string_view line) {
@@ -299,10 +359,9 @@ bool Workspace::StartsAsGaryMarkerFile(const std::string& path) {
             return TrimText(line).empty();
         });
     } catch (const KarvelloError&) {
-        return false;
+        return {};
     }
-    const std::vector<std::string_view> lines = {first};
-    return IsGaryMarkerFile(lines);
+    return first;
 }
 
 void Workspace::LoadPair(const std::string& inputPath, const std::string& outputPath,
@@ -389,6 +448,14 @@ void Workspace::LoadMapFile(const std::string& path) {
 void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
     allMarkers_ = std::move(file.Markers);
     maps_ = std::move(file.Maps);
+    if (file.BySex) {
+        auto bySex = std::make_shared<std::array<SexMaps, 3>>();
+        (*bySex)[static_cast<std::size_t>(MapSex::Average)] = SexMaps{allMarkers_, maps_};
+        (*bySex)[static_cast<std::size_t>(MapSex::Female)] = file.BySex->Female;
+        (*bySex)[static_cast<std::size_t>(MapSex::Male)] = file.BySex->Male;
+        bySex_ = std::move(bySex);
+        shownSex_ = MapSex::Average;
+    }
     for (const LinkageMap& map : maps_) {
         mapListEntries_.push_back(MapListEntry(map));
     }
@@ -400,6 +467,37 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
     informationPending_ = true;
     Recolour();
     loadWarnings_ = std::move(file.Warnings);
+    ShowSex();
+}
+
+void Workspace::SetFigure(const FigureSettings& figure) {
+    figure_ = figure;
+    ShowSex();
+}
+
+void Workspace::ShowSex() {
+    const MapSex sex = MapSexNamed(figure_.Sex);
+    if (!bySex_ || sex == shownSex_) {
+        return;
+    }
+    const SexMaps& shown = (*bySex_)[static_cast<std::size_t>(sex)];
+    std::vector<LinkageMap> maps = shown.Maps;
+    for (std::size_t i = 0; i < maps.size() && i < maps_.size(); ++i) {
+        maps[i].Flipped = maps_[i].Flipped;
+    }
+    maps_ = std::move(maps);
+    allMarkers_ = shown.Markers;
+    shownSex_ = sex;
+    mapListEntries_.clear();
+    for (const LinkageMap& map : maps_) {
+        mapListEntries_.push_back(MapListEntry(map));
+    }
+    ticked_.resize(maps_.size(), false);
+    if (selectedMap_ >= static_cast<int>(maps_.size())) {
+        selectedMap_ = -1;
+    }
+    informationPending_ = true;
+    Recolour();
 }
 
 void Workspace::Select(int mapIndex) {
@@ -474,7 +572,7 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
         NoteReadFile(file.QtlFile);
     }
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
-    figure_ = file.Figure;
+    SetFigure(file.Figure);
     annotations_ = file.Annotations;
     qtlTable_ = std::move(qtlTable);
 }

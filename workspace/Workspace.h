@@ -3,6 +3,7 @@
 // from any window. The main window, the command line and the tests all drive
 // this one object; the windows only read their controls and call it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,13 +18,12 @@
 #include "drawing/DrawMaps.h"
 #include "mapdata/Annotations.h"
 #include "mapdata/FigureSettings.h"
+#include "mapdata/MapFileReader.h"
 #include "mapdata/MapRecords.h"
 #include "mapdata/QtlTable.h"
 #include "mapdata/SettingsFile.h"
 
 namespace karvello {
-
-struct MapFile;
 
 // Whether the file at path begins as a Mapmaker input file does ("data
 // type ..."); false when it cannot be read. Reads the first line only.
@@ -46,8 +46,10 @@ class Workspace {
     // The figure settings (rows, font, line width, edge room, ...); their
     // defaults draw exactly what the fourteen settings alone draw.
     const FigureSettings& Figure() const { return figure_; }
-    // Replaces the figure settings; nothing is redrawn or recoloured.
-    void SetFigure(const FigureSettings& figure) { figure_ = figure; }
+    // Replaces the figure settings; nothing is redrawn. A sex-specific map
+    // loaded shows the maps of the sex the settings name (the markers
+    // recoloured, each map's flip and tick kept).
+    void SetFigure(const FigureSettings& figure);
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
     const FigureAnnotations& Annotations() const { return annotations_; }
@@ -57,6 +59,9 @@ class Workspace {
     // Whether the maps loaded come from a map file of another program (not
     // a Mapmaker pair).
     bool MapsFromMapFile() const { return mapsFromMapFile_; }
+    // Whether the maps loaded give each marker a female and a male position,
+    // of which the figure settings' Sex chooses.
+    bool SexSpecific() const { return bySex_ != nullptr; }
     // The encoding of the marker names (and of the information text).
     CharacterEncoding TextEncoding() const { return encoding_; }
     void SetQtlTable(std::optional<QtlTableFile> table) { qtlTable_ = std::move(table); }
@@ -93,8 +98,12 @@ class Workspace {
     // the load fails with its exception as after any other failure. When the
     // memory runs out, the error says so and names both files; the marker
     // table is then empty as well.
-    // R/qtl's gary pair, markerpos.txt and chrid.dat, is told by the first
-    // file's first line and loaded as a map file is (LoadMapFile).
+    // Pairs of map files are told by their first lines and loaded as a map
+    // file is (LoadMapFile), the two files in either order: R/qtl's gary
+    // pair, markerpos.txt and chrid.dat, by markerpos.txt's; Lep-MAP3's
+    // OrderMarkers2 output and its data file, by the output's; and two group
+    // files as the female's and the male's map of a sex-specific map (the
+    // file whose name holds "female" is the female's, else the first).
     void Load(const std::string& inputPath, const std::string& outputPath,
               const ProgressFn& progress = {});
 
@@ -221,9 +230,15 @@ class Workspace {
   private:
     void ClearMaps();
     void Recolour();
-    // Whether the file's first line that is not blank is one of R/qtl's
-    // gary markerpos.txt.
-    static bool StartsAsGaryMarkerFile(const std::string& path);
+    // The file's first line that is not blank; empty when it cannot be
+    // read (the load then names the fault).
+    static std::string FirstContentLine(const std::string& path);
+    // Loads one of the pairs of map files that Load tells apart; false when
+    // the two files are none of them.
+    bool LoadMapFilePair(const std::string& firstPath, const std::string& secondPath);
+    // Shows the maps of the sex the figure settings name, when a
+    // sex-specific map is loaded.
+    void ShowSex();
     // Makes the maps of a map file read from paths the ones loaded.
     void TakeMapFile(MapFile file, std::vector<std::string> paths);
     void LoadPair(const std::string& inputPath, const std::string& outputPath,
@@ -250,6 +265,10 @@ class Workspace {
     // write over any of them; saving settings over the first two.
     std::vector<std::string> mapFiles_;
     bool mapsFromMapFile_ = false;
+    // A sex-specific map's maps of each sex, in the order of MapSex, and the
+    // sex shown; null for any other load.
+    std::shared_ptr<const std::array<SexMaps, 3>> bySex_;
+    MapSex shownSex_ = MapSex::Average;
     std::vector<std::string> otherReadFiles_;
     std::vector<std::string> settingsFiles_;
     // Throws "Cannot <action> "<path>": it is the file ... that was read" when

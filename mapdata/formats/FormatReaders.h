@@ -3,7 +3,9 @@
 // for each, whether a text looks like it (Sniff...), and the reading of it
 // (Read...). mapdata/MapFileFormats.cpp puts them in its table.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "mapdata/MapFileReader.h"
 #include "mapdata/TextLines.h"
@@ -19,6 +21,10 @@ MapFile ReadMapTable(Lines lines, const std::string& fileName);
 // A group file as MapChart, JoinMap and MSTmap write it (GroupFileFormat.cpp).
 bool SniffGroupFile(Lines lines);
 MapFile ReadGroupFile(Lines lines, const std::string& fileName);
+// The female's and the male's maps of one sex-specific map, each a group
+// file: the markers paired by group and name.
+MapFile ReadSexGroupFiles(Lines female, Lines male, const std::string& femaleFileName,
+                          const std::string& maleFileName);
 
 // An R/qtl cross file in its "csv" form (RqtlCrossFormat.cpp).
 bool SniffRqtlCross(Lines lines);
@@ -66,6 +72,19 @@ bool SniffGaryMarkerFile(Lines lines);
 MapFile ReadGaryMarkerFileAlone(Lines lines, const std::string& fileName);
 MapFile ReadGaryPair(Lines markerPositions, Lines chromosomeIds, const std::string& markerFileName,
                      const std::string& chromosomeFileName);
+
+// Lep-MAP3's OrderMarkers2 output, read with the data file its markers were
+// numbered from (LepMapFormat.cpp). The sniff takes either file; given
+// alone, the reading refuses it, saying which file it needs.
+bool SniffLepMapFile(Lines lines);
+MapFile ReadLepMapFileAlone(Lines lines, const std::string& fileName);
+// Whether the first line that is not blank begins OrderMarkers2's output.
+bool IsLepMapOrderStart(std::string_view firstLine);
+// readData hands the data file's lines in turn to the function it is given,
+// until that returns false.
+MapFile ReadLepMapPair(Lines order, const std::string& orderFileName,
+                       const std::function<void(const LineFn&)>& readData,
+                       const std::string& dataFileName);
 
 // Either file of Mapmaker's pair (MapmakerFormat.cpp). Given alone, the
 // reading refuses it, saying which other file it needs.

@@ -1,9 +1,15 @@
 // A group file as MapChart, JoinMap and MSTmap write it: a "group NAME" line
 // before each group's markers, then one "name position" line a marker.
 // Lines starting with ";" are comments; what follows a "{" is formatting.
+// JoinMap and MapQTL keep a sex-specific map as two such files, the female's
+// and the male's (R/qtl's write.cross(x, format = "mapqtl") of a four-way
+// cross writes them as _female.map and _male.map); read together, each
+// marker is paired with the one of its group and name in the other file.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Numbers.h"
@@ -39,8 +45,11 @@ bool SniffGroupFile(Lines lines) {
     return trimmed.starts_with(';') || GroupLineName(trimmed).has_value();
 }
 
-MapFile ReadGroupFile(Lines lines, const std::string& fileName) {
-    MapBuilder builder(fileName, true);
+namespace {
+
+// Hands each marker line of a group file to take(group, name, position text,
+// line), in file order.
+template <class Take> void ReadGroupRows(Lines lines, const std::string& fileName, Take take) {
     std::optional<std::string_view> group;
     std::vector<std::string_view> fields;
     std::string scratch;
@@ -69,9 +78,83 @@ MapFile ReadGroupFile(Lines lines, const std::string& fileName) {
             Fail("Line " + DecimalText(line) + " of " + Quote(fileName) +
                  " names a marker before any \"group\" line.");
         }
-        builder.Add(*group, fields[0], fields[1], line);
+        take(*group, fields[0], fields[1], line);
     }
+}
+
+// A marker row of one sex's group file.
+struct SexRow {
+    std::string Group;
+    std::string Name;
+    double Position = 0.0;
+    std::int64_t Line = 0;
+};
+
+std::vector<SexRow> ReadSexRows(Lines lines, const std::string& fileName) {
+    std::vector<SexRow> rows;
+    ReadGroupRows(
+        lines, fileName,
+        [&](std::string_view group, std::string_view name, std::string_view text,
+            std::int64_t line) {
+            const auto position = ParseDecimalNumberWithComma(text);
+            if (!position) {
+                Fail("Position " + Quote(text) + " on " + LineText(line) + " of " +
+                     Quote(fileName) + " is not a number.");
+            }
+            rows.push_back(SexRow{std::string(group), std::string(name), *position, line});
+        });
+    return rows;
+}
+
+} // namespace
+
+MapFile ReadGroupFile(Lines lines, const std::string& fileName) {
+    MapBuilder builder(fileName, true);
+    ReadGroupRows(lines, fileName,
+                  [&builder](std::string_view group, std::string_view name, std::string_view text,
+                             std::int64_t line) { builder.Add(group, name, text, line); });
     return builder.Finish();
+}
+
+MapFile ReadSexGroupFiles(Lines female, Lines male, const std::string& femaleFileName,
+                          const std::string& maleFileName) {
+    const std::vector<SexRow> femaleRows =
+        ReadTakenFor("the female map, a group file", femaleFileName,
+                     [&] { return ReadSexRows(female, femaleFileName); });
+    const std::vector<SexRow> maleRows =
+        ReadTakenFor("the male map, a group file", maleFileName,
+                     [&] { return ReadSexRows(male, maleFileName); });
+    // Each marker of the male map by its group and name; a name twice in a
+    // group pairs in turn.
+    std::unordered_map<std::string, std::vector<std::size_t>> maleOf;
+    for (std::size_t i = 0; i < maleRows.size(); ++i) {
+        maleOf[maleRows[i].Group + '\n' + maleRows[i].Name].push_back(i);
+    }
+    std::vector<bool> paired(maleRows.size(), false);
+    return ReadTakenFor("the female map, a group file", femaleFileName, [&] {
+        SexMapBuilder builder(femaleFileName);
+        builder.Reserve(femaleRows.size() + maleRows.size());
+        for (const SexRow& row : femaleRows) {
+            const double* malePosition = nullptr;
+            if (auto found = maleOf.find(row.Group + '\n' + row.Name); found != maleOf.end()) {
+                for (const std::size_t i : found->second) {
+                    if (!paired[i]) {
+                        paired[i] = true;
+                        malePosition = &maleRows[i].Position;
+                        break;
+                    }
+                }
+            }
+            builder.Add(row.Group, row.Name, &row.Position, malePosition, row.Line);
+        }
+        for (std::size_t i = 0; i < maleRows.size(); ++i) {
+            if (!paired[i]) {
+                builder.Add(maleRows[i].Group, maleRows[i].Name, nullptr, &maleRows[i].Position,
+                            maleRows[i].Line);
+            }
+        }
+        return builder.Finish();
+    });
 }
 
 } // namespace karvello::formats

@@ -220,4 +220,46 @@ std::size_t MapBuilder::FirstRowNamed(std::span<const std::int32_t> members, std
     return i;
 }
 
+void SexMapBuilder::Add(std::string_view group, std::string_view name, const double* female,
+                        const double* male, std::int64_t line) {
+    ++rows_;
+    if (female != nullptr) {
+        female_.AddPosition(group, name, *female, line);
+    }
+    if (male != nullptr) {
+        male_.AddPosition(group, name, *male, line);
+    }
+    if (female != nullptr && male != nullptr) {
+        average_.AddPosition(group, name, (*female + *male) / 2, line);
+    } else {
+        ++oneSexOnly_;
+    }
+}
+
+MapFile SexMapBuilder::Finish() {
+    if (rows_ == 0) {
+        Fail(Quote(fileName_) + " holds no markers.");
+    }
+    if (oneSexOnly_ == rows_) {
+        Fail("No marker of " + Quote(fileName_) +
+             " has both a female and a male position, so there is no sex-averaged map.");
+    }
+    MapFile file = average_.Finish();
+    MapFile female = female_.Finish();
+    MapFile male = male_.Finish();
+    auto both = std::make_shared<MapFile::BothSexes>();
+    both->Female = SexMaps{std::move(female.Markers), std::move(female.Maps)};
+    both->Male = SexMaps{std::move(male.Markers), std::move(male.Maps)};
+    file.BySex = std::move(both);
+    if (oneSexOnly_ > 0) {
+        file.Warnings.push_back(
+            DecimalText(static_cast<std::int64_t>(oneSexOnly_)) +
+            (oneSexOnly_ == 1 ? " marker has" : " markers have") +
+            " a position on one sex's map only and " + (oneSexOnly_ == 1 ? "is" : "are") +
+            " left out of the sex-averaged map; --sex female or --sex male draws "
+            "that sex's map whole.");
+    }
+    return file;
+}
+
 } // namespace karvello::formats

@@ -82,7 +82,8 @@ inline bool ReadPlainPosition(std::string_view text, bool decimalComma, double& 
 // any KarvelloError it throws which format the file was taken for:
 // "... "FILE" was taken for a MapChart file." formatWhat is "a MapChart file".
 template <class ReadFile>
-MapFile ReadTakenFor(std::string_view formatWhat, const std::string& fileName, ReadFile read) {
+auto ReadTakenFor(std::string_view formatWhat, const std::string& fileName, ReadFile read)
+    -> decltype(read()) {
     try {
         return read();
     } catch (const KarvelloError& error) {
@@ -177,6 +178,41 @@ class MapBuilder {
     std::vector<std::string> groupNames_;
     std::unordered_map<std::string, std::uint32_t> groupIndex_;
     std::uint32_t lastGroup_ = 0;
+};
+
+// Collects the rows of a sex-specific map, each marker with a female and a
+// male position or with the position of one sex only, and builds the maps of
+// each sex and of their average, as MapFile::BySex describes them. A marker
+// of one sex only stays out of the average, with a warning.
+class SexMapBuilder {
+  public:
+    // fileName is how messages name the file of the rows.
+    explicit SexMapBuilder(const std::string& fileName)
+        : fileName_(fileName), female_(fileName, false), male_(fileName, false),
+          average_(fileName, false) {}
+
+    void Reserve(std::size_t rows) {
+        female_.Reserve(rows);
+        male_.Reserve(rows);
+        average_.Reserve(rows);
+    }
+
+    // One marker row; a position that is absent leaves the marker out of
+    // that sex's map. line counts from 1.
+    void Add(std::string_view group, std::string_view name, const double* female,
+             const double* male, std::int64_t line);
+
+    // The maps of the rows added: those of the average, with each sex's
+    // beside them. Throws KarvelloError when no marker has both positions.
+    MapFile Finish();
+
+  private:
+    const std::string& fileName_;
+    MapBuilder female_;
+    MapBuilder male_;
+    MapBuilder average_;
+    std::size_t oneSexOnly_ = 0;
+    std::size_t rows_ = 0;
 };
 
 } // namespace karvello::formats

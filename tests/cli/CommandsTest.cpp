@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Request.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,40 @@ TEST_F(CommandsTest, AMapFileAloneIsLoadedAndDrawnOnItsPositions) {
     bad.OutputPath.clear();
     EXPECT_EQ(ErrorOf(bad),
               "Position \"x\" on line 2 of \"" + bad.InputPath + "\" is not a number.");
+}
+
+// --sex chooses which positions of a sex-specific map are drawn; with a map
+// of one position a marker it is said to change nothing.
+TEST_F(CommandsTest, SexChoosesThePositionsOfASexSpecificMap) {
+    const std::string order =
+        folder.Write("order.txt", "#*** LG = 1 likelihood = -10.5\n2\t0.000\t0.000\t( 0 )\n"
+                                  "1\t4.000\t10.000\t( 0 )\n");
+    const std::string data = folder.Write("data.call", "CHR\tPOS\nc1\t100\nc1\t200\n");
+    const auto distanceDrawn = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"draw", data, order, "-o", "maps.emf"};
+        args.insert(args.end(), options.begin(), options.end());
+        test::FakeCanvases fresh;
+        RunRequest(ParseCommandLine(args), fresh.Factory());
+        const std::string drawn = fresh.surface.Text();
+        for (const char* distance : {"\"7.0\"", "\"10.0\"", "\"4.0\""}) {
+            if (drawn.find(distance) != std::string::npos) {
+                return std::string(distance);
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(distanceDrawn({}), "\"7.0\"");
+    EXPECT_EQ(distanceDrawn({"--sex", "female"}), "\"10.0\"");
+    EXPECT_EQ(distanceDrawn({"--sex", "male"}), "\"4.0\"");
+    EXPECT_THROW(ParseCommandLine({"draw", data, order, "-o", "m.emf", "--sex", "both"}),
+                 UsageError);
+
+    std::vector<std::string> warnings;
+    RunRequest(ParseCommandLine({"draw", input, output, "-o", "m.emf", "--sex", "male"}),
+               canvas.Factory(), &warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>{"--sex male is not used: the maps loaded give "
+                                                 "each marker one position, not a female and a "
+                                                 "male one."});
 }
 
 TEST_F(CommandsTest, ALoadErrorNamesTheFile) {

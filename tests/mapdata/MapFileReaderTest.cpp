@@ -387,6 +387,14 @@ TEST(MapFileFormats, EachSniffTakesItsOwnFilesOnly) {
         {"R/qtl cross file", {"m1;m2", ";1;1"}},
         {"Mapmaker pair", {"data type f2 intercross", "3 2 0"}},
         {"Mapmaker pair", {"*******", "Map:", "  Markers          Distance"}},
+        {"Lep-MAP3 pair",
+         {"#java OrderMarkers2 map=m.txt data=d.call", "#*** LG = 1 likelihood = -12.5",
+          "#marker_number\tmale_position\tfemale_position\t( 0.0 )[\tphased data]",
+          "3\t0.000\t0.000\t( 0 )", "1\t2.412\t4.870\t( 0 )"}},
+        {"Lep-MAP3 pair",
+         {"#java ParentCall2 data=ped.txt", "CHR\tPOS\tF\tF\tF", "CHR\tPOS\tdad\tmum\tkid",
+          "c1\t12\t1 0 0 0 0 0 0 0 0 0\t1 0 0 0 0 0 0 0 0 0\t1 0 0 0 0 0 0 0 0 0"}},
+        {"Lep-MAP3 pair", {"CHR\tPOS", "c1\t12", "c2\t40"}},
     };
     std::set<std::string_view> names;
     for (const MapFileFormat& format : MapFileFormats()) {
@@ -405,6 +413,7 @@ TEST(MapFileFormats, EachSniffTakesItsOwnFilesOnly) {
 TEST(MapFileFormats, DialogFiltersJoinTheFormatsOfOneFilterPairsFirst) {
     EXPECT_EQ(MapFileDialogFilters(), (std::vector<std::string>{
                                           "Mapmaker files (*.raw *.out *.txt *.log)",
+                                          "Lep-MAP3 files (*.txt *.call)",
                                           "R/qtl gary files (markerpos.txt chrid.dat)",
                                           "Map tables (*.csv *.tsv *.txt *.map *.qtab *.mct *.bim)",
                                       }));

@@ -226,7 +226,8 @@ TEST(OtherMapFiles, BadFilesFailNamingFileLineFieldAndFormat) {
         {"a file in none of the formats",
          {"", "hello there, this is a letter and not a map"},
          "\"map.csv\" is in none of the map-file formats Karvello reads; it was tried as map "
-         "table, QTL Cartographer map file, qtab location file, ALLMAPS CSV, R/qtl tidy map "
+         "table, QTL Cartographer map file, qtab location file, Lep-MAP3 pair, ALLMAPS CSV, R/qtl "
+         "tidy map "
          "file, MapChart file, group file, R/qtl cross file, PLINK map, headerless table, "
          "Mapmaker pair and R/qtl gary pair. Its first line (line 2) is \"hello there, this is a "
          "letter and not a "
@@ -260,6 +261,9 @@ TEST(OtherMapFiles, EachFileIsTakenByItsOwnFormatFirst) {
         {"headerless table", {"1 m1 0"}},
         {"headerless table", {"m1,1,0"}},
         {"map table", {"marker,chr,pos", "m1,1,0"}},
+        {"Lep-MAP3 pair", {"#java OrderMarkers2 data=d.call", "#*** LG = 1 likelihood = -1"}},
+        {"Lep-MAP3 pair", {"#*** LG = 1 likelihood = -1", "1\t0.000\t0.000\t( 0 )"}},
+        {"Lep-MAP3 pair", {"CHR\tPOS\tF\tF", "CHR\tPOS\tdad\tmum", "c1\t12\t1 0\t1 0"}},
     };
     std::set<std::string_view> names;
     for (const MapFileFormat& format : MapFileFormats()) {
@@ -278,6 +282,213 @@ TEST(OtherMapFiles, EachFileIsTakenByItsOwnFormatFirst) {
         }
         EXPECT_EQ(taken, sample.format);
     }
+}
+
+// The maps of one sex of a sex-specific file, described as Describe does.
+std::vector<std::string> DescribeSex(const MapFile& file, MapSex sex) {
+    MapFile shown;
+    const SexMaps& maps = sex == MapSex::Female ? file.BySex->Female : file.BySex->Male;
+    shown.Markers = maps.Markers;
+    shown.Maps = maps.Maps;
+    return Describe(shown);
+}
+
+// Lep-MAP3's OrderMarkers2 output names markers by number; the fixture's
+// layout is the one OrderMarkers2 prints (its source prints each marker's
+// index plus one, "#*** LG = n likelihood = x" and the "#marker_number
+// male_position female_position ( 0.0 )[ phased data]" line), and its data
+// file is ParentCall2's: a "#java" line, six pedigree lines starting with
+// CHR and POS, then a marker a line, contig and position first.
+MapFile ReadLepMap(const TextLines& order, const TextLines& data, std::size_t* handed = nullptr) {
+    return ReadLepMapPair(
+        order, "order.txt",
+        [&](const LineFn& eachLine) {
+            for (const std::string_view line : data.lines()) {
+                if (handed != nullptr) {
+                    ++*handed;
+                }
+                if (!eachLine(line)) {
+                    return;
+                }
+            }
+        },
+        "data.call");
+}
+
+TEST(OtherMapFiles, LepMap3OutputTakesItsNamesFromTheDataFileAndGivesEachSex) {
+    const std::string folder = std::string(KARVELLO_TEST_DATA_DIR) + "/mapfiles/lepmap3/";
+    const TextLines order(ReadTextFile(folder + "order.txt"));
+    const TextLines data(ReadTextFile(folder + "data.call"));
+    std::size_t handed = 0;
+    const MapFile file = ReadLepMap(order, data, &handed);
+    EXPECT_EQ(file.Format, "Lep-MAP3 pair");
+    // Marker 1 is the first line after the pedigree's; the average is the
+    // mean of the male and the female position.
+    EXPECT_EQ(Describe(file), (std::vector<std::string>{
+                                  "1 @0: ctg2:88 3.641 ctg1:1043 2.1155 ctg2:40112",
+                                  "2 @0: ctg4:777 6.4 ctg1:5521",
+                              }));
+    ASSERT_NE(file.BySex, nullptr);
+    EXPECT_EQ(DescribeSex(file, MapSex::Male),
+              (std::vector<std::string>{"1 @0: ctg2:88 2.412 ctg1:1043 0 ctg2:40112",
+                                        "2 @0: ctg4:777 7.5 ctg1:5521"}));
+    EXPECT_EQ(DescribeSex(file, MapSex::Female),
+              (std::vector<std::string>{"1 @0: ctg2:88 4.87 ctg1:1043 4.231 ctg2:40112",
+                                        "2 @0: ctg4:777 5.3 ctg1:5521"}));
+    CheckRecords(file);
+    // The data file is read only up to marker 6, the last the map names.
+    EXPECT_EQ(handed, data.lines().size() - 1);
+
+    // The contig and position columns cut from the data file ("cut -f 1,2
+    // data.call | awk 'NR >= 7'", as Lep-MAP3's documentation names its
+    // markers) number the markers alike.
+    const TextLines cut(Text({"CHR\tPOS", "ctg1\t1043", "ctg1\t5521", "ctg2\t88", "ctg3\t9001",
+                              "ctg2\t40112", "ctg4\t777"}));
+    EXPECT_EQ(Describe(ReadLepMap(order, cut)), Describe(file));
+}
+
+TEST(OtherMapFiles, LepMap3FaultsNameTheFileLineFieldAndFormat) {
+    const std::vector<std::string> data = {"#java ParentCall2", "CHR\tPOS\tF", "CHR\tPOS\tdad",
+                                           "c1\t10\t1 0",       "c1\t20\t1 0", "c2\t5\t1 0"};
+    struct Row {
+        const char* rule;
+        std::vector<std::string> order;
+        std::vector<std::string> data;
+        std::string message;
+    };
+    const std::string orderTaken = " \"order.txt\" was taken for Lep-MAP3's OrderMarkers2 output.";
+    const std::string dataTaken = " \"data.call\" was taken for Lep-MAP3's data file.";
+    const std::vector<Row> rows = {
+        {"a row before any heading",
+         {"#java OrderMarkers2", "1\t0.0\t0.0"},
+         data,
+         "Line 2 of \"order.txt\" gives marker \"1\" before any heading \"#*** LG = ...\" names "
+         "its group." +
+             orderTaken},
+        {"a female position that is not a number",
+         {"#*** LG = 1 likelihood = -1", "1\t0.0\tx"},
+         data,
+         "The female position \"x\" (field 3) on line 2 of \"order.txt\" is not a number." +
+             orderTaken},
+        {"a row of two fields",
+         {"#*** LG = 1 likelihood = -1", "1\t0.0"},
+         data,
+         "Line 2 of \"order.txt\" has 2 fields, too few for a marker number, male and female "
+         "position (field 3)." +
+             orderTaken},
+        {"marker number 0",
+         {"#*** LG = 1 likelihood = -1", "0\t0.0\t0.0"},
+         data,
+         "The marker number \"0\" (field 1) on line 2 of \"order.txt\" is not a whole number "
+         "from 1: OrderMarkers2 numbers the data file's markers from 1." +
+             orderTaken},
+        {"no markers",
+         {"#*** LG = 1 likelihood = -1"},
+         data,
+         "\"order.txt\" holds no markers: OrderMarkers2 writes one row a marker under each "
+         "heading \"#*** LG = ...\"." +
+             orderTaken},
+        {"a marker beyond the data file's",
+         {"#*** LG = 7 likelihood = -1", "1\t0.0\t0.0", "4\t1.0\t1.0"},
+         data,
+         "Marker 4 on line 3 of \"order.txt\" is not in \"data.call\", which holds 3 markers: "
+         "the map must be read with the data file OrderMarkers2 was given." +
+             orderTaken},
+        {"a data file without pedigree lines",
+         {"#*** LG = 1 likelihood = -1", "1\t0.0\t0.0"},
+         {"#java ParentCall2", "c1\t10\t1 0"},
+         "Line 2 of \"data.call\" does not begin Lep-MAP3's data file: its first lines, after "
+         "any \"#\" comment, are the pedigree's, each beginning with the fields CHR and POS, but "
+         "it begins with \"c1\"." +
+             dataTaken},
+        {"a marker line of one field",
+         {"#*** LG = 1 likelihood = -1", "2\t0.0\t0.0"},
+         {"CHR\tPOS", "c1\t10", "c2"},
+         "Line 3 of \"data.call\" has 1 field, too few for a marker's contig and position "
+         "(field 2)." +
+             dataTaken},
+        {"a data file compressed with gzip",
+         {"#*** LG = 1 likelihood = -1", "1\t0.0\t0.0"},
+         {"\x1f\x8b\x08"},
+         "\"data.call\" is compressed with gzip; unpack it first (gunzip), then give the file it "
+         "holds." +
+             dataTaken},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        const TextLines order = Text(row.order);
+        const TextLines dataText = Text(row.data);
+        EXPECT_EQ(test::ThrownMessage([&] { ReadLepMap(order, dataText); }), row.message);
+    }
+    // Either file alone says which other file it needs.
+    EXPECT_EQ(test::ThrownMessage([] {
+                  Read({"#*** LG = 1 likelihood = -1", "1\t0\t0"});
+              }),
+              "\"map.csv\" is Lep-MAP3's OrderMarkers2 output, which names its markers by their "
+              "number in the data file it was made from: give both files, the output and the "
+              "data file (ParentCall2's or Filtering2's output, or its CHR and POS columns).");
+    EXPECT_EQ(test::ThrownMessage([&] { Read(data); }),
+              "\"map.csv\" is Lep-MAP3's data file, which holds no map: give it together with the "
+              "output of OrderMarkers2 that was made from it.");
+}
+
+// R/qtl 1.60 writes a four-way cross's sex-specific map as two group files:
+//   x <- pull.markers(subset(fake.4way, chr = 1:2), <4 markers of 1, 3 of 2>)
+//   qtl:::write.cross.mq.map(x, "fw.map") -> fw_female.map, fw_male.map
+// (write.cross(x, format = "mapqtl") writes them with its .loc and .qua).
+// Read together they give the distances of R/qtl's pull.map(x), whose first
+// row is the female's and second the male's.
+TEST(OtherMapFiles, MapQtlFemaleAndMaleFilesGiveBothSexesOfRqtlsMap) {
+    const std::string folder = std::string(KARVELLO_TEST_DATA_DIR) + "/mapfiles/rqtl_mapqtl/";
+    const TextLines female(ReadTextFile(folder + "fw_female.map"));
+    const TextLines male(ReadTextFile(folder + "fw_male.map"));
+    const MapFile file = ReadSexGroupFiles(female, male, "fw_female.map", "fw_male.map");
+    ASSERT_NE(file.BySex, nullptr);
+    const auto distances = [](const SexMaps& maps) {
+        std::vector<std::vector<double>> all;
+        for (const LinkageMap& map : maps.Maps) {
+            all.emplace_back();
+            for (std::size_t i = 0; i + 1 < map.Markers.size(); ++i) {
+                all.back().push_back(map.Markers[i].Distance);
+            }
+        }
+        return all;
+    };
+    const std::vector<std::vector<double>> pullMapFemale = {
+        {17.309109489, 9.632994419, 8.749328812}, {14.914513912, 3.050765065}};
+    const std::vector<std::vector<double>> pullMapMale = {{13.847287592, 7.706395535, 6.999463050},
+                                                          {11.931611130, 2.440612052}};
+    const std::vector<std::vector<double>> female2 = distances(file.BySex->Female);
+    const std::vector<std::vector<double>> male2 = distances(file.BySex->Male);
+    const std::vector<std::vector<double>> average = distances(SexMaps{file.Markers, file.Maps});
+    ASSERT_EQ(female2.size(), 2U);
+    ASSERT_EQ(male2.size(), 2U);
+    ASSERT_EQ(average.size(), 2U);
+    for (std::size_t c = 0; c < 2; ++c) {
+        ASSERT_EQ(female2[c].size(), pullMapFemale[c].size());
+        ASSERT_EQ(male2[c].size(), pullMapMale[c].size());
+        ASSERT_EQ(average[c].size(), pullMapMale[c].size());
+        for (std::size_t i = 0; i < female2[c].size(); ++i) {
+            EXPECT_NEAR(female2[c][i], pullMapFemale[c][i], 2e-6);
+            EXPECT_NEAR(male2[c][i], pullMapMale[c][i], 2e-6);
+            EXPECT_NEAR(average[c][i], (pullMapFemale[c][i] + pullMapMale[c][i]) / 2, 2e-6);
+        }
+    }
+    EXPECT_EQ(Describe(file).front().substr(0, 10), "1 @0: D1M1");
+    CheckRecords(file);
+    EXPECT_TRUE(file.Warnings.empty());
+
+    // A marker on one sex's map only is on that map and not on the average.
+    const TextLines f = Text({"group 1", "a 0", "b 5", "c 9"});
+    const TextLines m = Text({"group 1", "a 0", "c 4", "d 6"});
+    const MapFile partial = ReadSexGroupFiles(f, m, "f.map", "m.map");
+    EXPECT_EQ(Describe(partial), std::vector<std::string>{"1 @0: a 6.5 c"});
+    EXPECT_EQ(DescribeSex(partial, MapSex::Female), std::vector<std::string>{"1 @0: a 5 b 4 c"});
+    EXPECT_EQ(DescribeSex(partial, MapSex::Male), std::vector<std::string>{"1 @0: a 4 c 2 d"});
+    EXPECT_EQ(partial.Warnings,
+              std::vector<std::string>{"2 markers have a position on one sex's map only and are "
+                                       "left out of the sex-averaged map; --sex female or --sex "
+                                       "male draws that sex's map whole."});
 }
 
 } // namespace

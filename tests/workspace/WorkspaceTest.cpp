@@ -574,6 +574,83 @@ TEST_F(WorkspaceTest, RqtlGaryPairLoadsAsAMapFile) {
     EXPECT_TRUE(ws.Maps().empty());
 }
 
+// Lep-MAP3's OrderMarkers2 output with its data file loads in either order;
+// a sex-specific map shows the sex the figure settings name, each map
+// keeping its flip and tick.
+TEST_F(WorkspaceTest, LepMap3PairLoadsInEitherOrderAndShowsTheSexAskedFor) {
+    const std::string order = folder.Write(
+        "order.txt", "#java OrderMarkers2 data=data.call\n#*** LG = 1 likelihood = -10.5\n"
+                     "#marker_number\tmale_position\tfemale_position\t( 0.0 )[\tphased data]\n"
+                     "2\t0.000\t0.000\t( 0 )\n1\t4.000\t10.000\t( 0 )\n"
+                     "#*** LG = 2 likelihood = -3.25\n3\t0.000\t0.000\t( 0 )\n"
+                     "4\t1.000\t3.000\t( 0 )\n");
+    const std::string data =
+        folder.Write("data.call", "#java ParentCall2\nCHR\tPOS\tF\tF\nCHR\tPOS\tdad\tmum\n"
+                                  "c1\t100\t1 0\t1 0\nc1\t200\t1 0\t1 0\nc2\t5\t1 0\t1 0\n"
+                                  "c2\t9\t1 0\t1 0\n");
+    const std::vector<std::string> average = {"1: 2 markers, 7.0 cM", "2: 2 markers, 2.0 cM"};
+    ws.Load(order, data);
+    EXPECT_EQ(ws.MapListEntries(), average);
+    ws.Load(data, order);
+    EXPECT_EQ(ws.MapListEntries(), average);
+    EXPECT_TRUE(ws.MapsFromMapFile());
+    EXPECT_EQ(ws.AllMarkers()[0].Name, "c1:200");
+
+    ws.SetTicked(1, true);
+    ws.SetFlipped(0, true);
+    FigureSettings figure = ws.Figure();
+    figure.Sex = "female";
+    ws.SetFigure(figure);
+    EXPECT_EQ(ws.MapListEntries(),
+              (std::vector<std::string>{"1: 2 markers, 10.0 cM", "2: 2 markers, 3.0 cM"}));
+    EXPECT_TRUE(ws.Maps()[0].Flipped);
+    EXPECT_TRUE(ws.Ticked(1));
+    EXPECT_FALSE(ws.Ticked(0));
+    AllSettings settings = ws.SettingsFile();
+    settings.Figure.Sex = "male";
+    ws.ApplySettingsFile(settings);
+    EXPECT_EQ(ws.MapListEntries(),
+              (std::vector<std::string>{"1: 2 markers, 4.0 cM", "2: 2 markers, 1.0 cM"}));
+    // A load takes the sex of the settings at once; a Mapmaker load has none.
+    ws.Load(order, data);
+    EXPECT_EQ(ws.MapListEntries()[0], "1: 2 markers, 4.0 cM");
+    LoadFixture();
+    EXPECT_FALSE(ws.MapsFromMapFile());
+
+    const std::string other = folder.Write("other.call", "CHR\tPOS\nc1\t100\n");
+    EXPECT_EQ(test::ThrownMessage([&] { ws.Load(order, other); }),
+              "Marker 2 on line 4 of \"" + FullPathForMessage(order) + "\" is not in \"" +
+                  FullPathForMessage(other) +
+                  "\", which holds 1 marker: the map must be read with the data file "
+                  "OrderMarkers2 was given. \"" +
+                  FullPathForMessage(order) + "\" was taken for Lep-MAP3's OrderMarkers2 output.");
+    EXPECT_TRUE(ws.Maps().empty());
+}
+
+// MapQTL's _female.map and _male.map, given together in either order, are
+// told apart by their names.
+TEST_F(WorkspaceTest, FemaleAndMaleGroupFilesLoadAsOneSexSpecificMap) {
+    const std::string female = folder.Write("lg_female.map", "group 1\na 0\nb 8\n");
+    const std::string male = folder.Write("lg_male.map", "group 1\na 0\nb 4\n");
+    for (const auto& [first, second] : {std::pair(female, male), std::pair(male, female)}) {
+        ws.Load(first, second);
+        EXPECT_EQ(ws.MapListEntries(), std::vector<std::string>{"1: 2 markers, 6.0 cM"});
+        EXPECT_TRUE(ws.LoadWarnings().empty());
+        FigureSettings figure = ws.Figure();
+        figure.Sex = "female";
+        ws.SetFigure(figure);
+        EXPECT_EQ(ws.MapListEntries(), std::vector<std::string>{"1: 2 markers, 8.0 cM"});
+        figure.Sex = "average";
+        ws.SetFigure(figure);
+    }
+    // Names that do not tell: the first is the female's, with a warning.
+    const std::string one = folder.Write("one.map", "group 1\na 0\nb 8\n");
+    const std::string two = folder.Write("two.map", "group 1\na 0\nb 4\n");
+    ws.Load(one, two);
+    ASSERT_EQ(ws.LoadWarnings().size(), 1U);
+    EXPECT_NE(ws.LoadWarnings()[0].find("is taken for the female's"), std::string::npos);
+}
+
 TEST_F(WorkspaceTest, UtfEightTitlesAndQtlNamesAreDrawnInTheEncodingOfMapmakerNames) {
     LoadFixture();
     ws.SetTicked(0, true);

@@ -97,6 +97,7 @@ TEST(SystemDialogs, OpenShowsMapmakerFilesFirstThenMapTablesAndAllFilesLast) {
     EXPECT_EQ(
         OpenFilters(),
         (QStringList{QStringLiteral("Mapmaker files (*.raw *.out *.txt *.log)"),
+                     QStringLiteral("Lep-MAP3 files (*.txt *.call)"),
                      QStringLiteral("R/qtl gary files (markerpos.txt chrid.dat)"),
                      QStringLiteral("Map tables (*.csv *.tsv *.txt *.map *.qtab *.mct *.bim)"),
                      QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));

@@ -101,8 +101,8 @@ TEST_F(OptionsWindowTest, IsCreatedHiddenWithItsCaptionAndNoRangeShown) {
     EXPECT_EQ(window.CurrentRange(), -1);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     // The figure section stands right of the 507 pixels of the first two,
-    // its twenty settings one under the other.
-    EXPECT_EQ(window.size(), QSize(777, 617));
+    // its twenty-one settings one under the other.
+    EXPECT_EQ(window.size(), QSize(777, 645));
 }
 
 TEST_F(OptionsWindowTest, OpeningShowsTheCopiesWithNoRangeSelectedAndTheEditorBlank) {
@@ -367,7 +367,7 @@ TEST_F(OptionsWindowTest, SettingsWithChoicesArePickedFromTheirRowsChoices) {
         EXPECT_EQ(list->currentData().toString(),
                   QString::fromStdString(handed.Figure.*field.Text));
     }
-    EXPECT_EQ(lists, 4) << "layout, distances, labels and align";
+    EXPECT_EQ(lists, 5) << "layout, distances, labels, align and sex";
     EXPECT_EQ(Child<QComboBox>(window, "ComboDistances")->currentText(),
               QStringLiteral("automatic"));
 
