@@ -20,10 +20,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in karvello karvello-qt; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
-"$prefix/bin/karvello" --version | grep -q '^karvello [0-9]' || fail "the installed karvello does not run"
+# Whole outputs, as grep -q ending a pipe early would fail the program.
+version=$("$prefix/bin/karvello" --version) || fail "the installed karvello does not run"
+[[ $version == "karvello "[0-9]* ]] || fail "the installed karvello gives the version \"$version\""
 # karvello hands what it does not draw itself to karvello-qt beside it: the
 # help comes from there.
-"$prefix/bin/karvello" --help | grep -q 'karvello open' || fail "the installed karvello-qt is not found"
+help=$("$prefix/bin/karvello" --help) || fail "the installed karvello-qt is not found"
+[[ $help == *"karvello open"* ]] || fail "the installed karvello's help lacks \"karvello open\""
 
 desktop=$prefix/share/applications/karvello.desktop
 [ -f "$desktop" ] || fail "no desktop entry"
