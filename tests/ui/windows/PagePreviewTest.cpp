@@ -72,20 +72,27 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
     EXPECT_TRUE(form().PagePreviewPicture().Empty());
     LoadExample();
     const Workspace& ws = form().workspace();
-    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked or selected";
+    const QString noneTicked = QStringLiteral("No map is ticked. Tick the maps to draw.");
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
+    // A selected map is not what Draw writes, so the page does not show it.
     List()->setCurrentRow(1);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[1]})) << "the selected map";
-
     QTest::mouseClick(Child<QCheckBox>(form(), "CheckFlip"), Qt::LeftButton);
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "the selected map alone";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
+
+    List()->item(1)->setCheckState(Qt::Checked);
     LinkageMap flipped = ws.Maps()[1];
     FlipMap(flipped);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "flipped at once";
+    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "ticked, as flipped";
+    EXPECT_TRUE(form().PageWindow().Message().isEmpty());
+    List()->item(1)->setCheckState(Qt::Unchecked);
 
     List()->item(0)->setCheckState(Qt::Checked);
     List()->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[0], ws.Maps()[2]}))
-        << "the ticked maps outweigh the selection";
+        << "the ticked maps, whatever is selected";
 
     dialogs.options = [](OptionsWindow& window) {
         Child<NumberBox>(window, "SpinBarWidth")->SetValue(1500);
@@ -98,7 +105,8 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
         << "in the settings just taken";
 
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickNone"), Qt::LeftButton);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped}));
+    EXPECT_TRUE(form().PagePreviewPicture().Empty());
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
     Child<QLineEdit>(form(), "EditOutput")->setText(QStringLiteral("/nonexistent/out.txt"));
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonLoad"), Qt::LeftButton);
