@@ -314,7 +314,7 @@ void MainWindow::RefreshPage() {
     QString message;
     try {
         if (ws_.MapsLoaded() && ws_.AnyTicked()) {
-            pagePicture_.Record([this](Surface& surface) { ws_.DrawPage(surface); });
+            pagePicture_.Record(ws_.Figure(), [this](Surface& surface) { ws_.DrawPage(surface); });
         } else {
             // The page shows what Draw writes: with no map ticked, nothing.
             pagePicture_.Clear();
