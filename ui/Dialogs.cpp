@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <algorithm>
 
@@ -102,6 +104,15 @@ std::optional<QString> SystemAskText(QWidget* parent, const QString& title, cons
     return text;
 }
 
+void SystemShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::about(parent, title, text);
+}
+
+bool SystemSetUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 std::vector<SaveFilter> SaveFilters(std::int32_t pngDpi) {
@@ -140,8 +151,9 @@ QStringList OpenFilters() {
 }
 
 Dialogs Dialogs::System() {
-    return Dialogs{SystemOpenFileName, SystemSaveFileName,     SystemPickColour, SystemShowError,
-                   SystemShowOptions,  SystemSettingsFileName, SystemAskText};
+    return Dialogs{SystemOpenFileName, SystemSaveFileName, SystemPickColour,
+                   SystemShowError,    SystemShowOptions,  SystemSettingsFileName,
+                   SystemAskText,      SystemShowMessage,  SystemSetUpPrinter};
 }
 
 QString ErrorBoxText(std::string_view message) {
