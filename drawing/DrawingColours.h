@@ -10,6 +10,8 @@ inline constexpr RgbColour kGrey = 0x808080;
 inline constexpr RgbColour kSilver = 0xC0C0C0;
 // Lines between the same marker on two maps: lighter than the label lines.
 inline constexpr RgbColour kLinkGrey = 0xA0A0A0;
+// The mark of a marker that only one of two compared maps holds.
+inline constexpr RgbColour kUnsharedRed = 0x2020D0;
 // QTL drawn without a colour of their own.
 inline constexpr RgbColour kQtlColour = 0x000000;
 // The curves of LOD profiles, one a phenotype, taken in turn: Okabe and

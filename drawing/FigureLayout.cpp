@@ -146,6 +146,12 @@ struct MapPlan {
     // The tallest column of labels it stacks.
     double Stack = 0.0;
     std::unordered_set<std::string_view> Names; // framework names labelled, for links
+    // Compared maps: every name the map holds, framework or placed, and
+    // each framework marker's name with its cM; the cM of the positions
+    // that hold a marker the other map of its pair lacks.
+    std::unordered_set<std::string_view> Held;
+    std::vector<std::pair<double, std::string_view>> Framework;
+    std::vector<double> Unshared;
     std::vector<double> MarkerCM;               // every framework marker, for the density strip
 
     double Width(double halfPen) const { return Overhang + Right + 2 * halfPen; }
@@ -163,6 +169,7 @@ struct DrawnMap {
         double TickY = 0.0;
         double LabelY = 0.0;   // the middle of its label's first line
         double LabelEnd = 0.0; // the end of that line, or the bar's right edge
+        bool Placed = false;   // a placed marker's name, right of the labels
     };
     std::unordered_map<std::string_view, Place> Places;
     // Right of the labels: the spans of the placed-marker blocks (names,
@@ -194,6 +201,8 @@ class FigureLayout {
         pre_ = std::min<double>(s_.PreBendLength, figure.LeaderLength / 3.0);
         edge_ = figure.Margin >= 0 ? figure.Margin : kDefaultEdgeRoom;
         halfEdge_ = std::max<double>(s_.TailLength, lineHeight_ / 2.0) + halfPen_;
+        compare_ = ComparesMaps(figure);
+        joins_ = a_.Links || compare_;
     }
 
     DrawReport Draw(FigurePlan* planOut) {
@@ -208,6 +217,9 @@ class FigureLayout {
         }
         if (lod_) {
             MeasureLodLegend(width);
+        }
+        if (compare_) {
+            LayOutLegend(compareLegend_, width);
         }
         // What is drawn is measured as it will stand; should rounding, a pen
         // or a label beyond its row take it past the box, the rows are chosen
@@ -242,6 +254,18 @@ class FigureLayout {
     }
 
   private:
+    // An item of a legend: its swatch, its text, and where it stands.
+    struct LegendItem {
+        int Swatch = kNoSwatch; // a curve's index, or kNoSwatch, kDashSwatch
+        std::string Text;
+        double Width = 0.0; // swatch and text
+        int Line = 0;
+        double X = 0.0;
+    };
+    static constexpr int kNoSwatch = -1;
+    static constexpr int kDashSwatch = -2;
+    static constexpr int kLinkSwatch = -3;
+    static constexpr int kUnsharedSwatch = -4;
     struct Fit {
         std::vector<std::vector<std::size_t>> Rows;
         double Scale = 0.0;
@@ -344,6 +368,11 @@ class FigureLayout {
             if (density_) {
                 plan.MarkerCM.push_back(cm);
             }
+            if (compare_) {
+                const std::string_view name = MarkerAt(entries[i].MarkerIndex).Name;
+                plan.Held.insert(name);
+                plan.Framework.emplace_back(cm, name);
+            }
             if (!entries[i].SamePosAsPrev) {
                 plan.Ticks.push_back(cm);
                 std::vector<std::int32_t> shown;
@@ -370,6 +399,11 @@ class FigureLayout {
         if (!labels_) {
             for (std::size_t i = 0; i < n; ++i) {
                 plan.Names.insert(MarkerAt(entries[i].MarkerIndex).Name);
+            }
+        }
+        if (compare_) {
+            for (const PlacedMarker& placed : map.Placed) {
+                plan.Held.insert(MarkerAt(placed.MarkerIndex).Name);
             }
         }
 
@@ -400,6 +434,10 @@ class FigureLayout {
                     Shown(placed.MarkerIndex)) {
                     byInterval[static_cast<std::size_t>(placed.Interval)].push_back(
                         placed.MarkerIndex);
+                    if (compare_) {
+                        // Compared maps join their placed markers too.
+                        plan.Names.insert(MarkerAt(placed.MarkerIndex).Name);
+                    }
                 }
             }
             for (std::size_t c = 0; c <= n; ++c) {
@@ -434,7 +472,7 @@ class FigureLayout {
         double x = plan.LabelsRight;
         // With links, a channel between the labels and the placed markers
         // where a link steps above or below a block, clear of its lines.
-        plan.PlacedLeft = x + s_.TextPadding + (a_.Links ? LinkChannel() : 0.0);
+        plan.PlacedLeft = x + s_.TextPadding + (joins_ ? LinkChannel() : 0.0);
         std::size_t placedCount = 0;
         if (!plan.Placed.empty()) {
             for (const PlacedBlock& block : plan.Placed) {
@@ -517,7 +555,9 @@ class FigureLayout {
             rulerRoom_ = rulerLabelWidth_ + s_.TextPadding + s_.PreBendLength + figure_.MapGap;
         }
         links_.assign(maps_.size(), 0);
-        if (a_.Links) {
+        if (compare_) {
+            MeasureComparison();
+        } else if (joins_) {
             for (std::size_t i = 0; i + 1 < plans_.size(); ++i) {
                 for (std::string_view name : plans_[i].Names) {
                     if (!name.empty() && plans_[i + 1].Names.contains(name)) {
@@ -526,6 +566,32 @@ class FigureLayout {
                 }
             }
         }
+    }
+
+    // Compared maps stand in pairs, the first and second, the third and
+    // fourth ...: each pair's links are the names both hold, and a position
+    // holding a name the other map lacks is marked.
+    void MeasureComparison() {
+        for (std::size_t i = 0; i + 1 < plans_.size(); i += 2) {
+            for (std::string_view name : plans_[i].Names) {
+                if (!name.empty() && plans_[i + 1].Names.contains(name)) {
+                    ++links_[i];
+                }
+            }
+            for (std::size_t side = 0; side < 2; ++side) {
+                MapPlan& plan = plans_[i + side];
+                const MapPlan& other = plans_[i + 1 - side];
+                for (const auto& [cm, name] : plan.Framework) {
+                    if (!other.Held.contains(name) &&
+                        (plan.Unshared.empty() || plan.Unshared.back() != cm)) {
+                        plan.Unshared.push_back(cm);
+                    }
+                }
+            }
+        }
+        compareLegend_.clear();
+        compareLegend_.push_back({kLinkSwatch, "a marker both maps hold"});
+        compareLegend_.push_back({kUnsharedSwatch, "a marker only one map holds"});
     }
 
     double GapAfter(std::size_t i) const {
@@ -638,7 +704,7 @@ class FigureLayout {
         for (std::size_t last = 1; last <= n; ++last) {
             double rowWidth = rulerRoom_;
             for (std::size_t first = last; first-- > 0;) {
-                if (last - first > perRow) {
+                if (last - first > perRow && !(compare_ && last - first == 2)) {
                     break;
                 }
                 rowWidth +=
@@ -646,7 +712,8 @@ class FigureLayout {
                 if (last - first > 1 && width > 0 && rowWidth > width) {
                     break;
                 }
-                if (best[first].Broken == INT64_MAX) {
+                if (best[first].Broken == INT64_MAX || (compare_ && first % 2 == 1) ||
+                    (compare_ && last % 2 == 1 && last != n)) {
                     continue;
                 }
                 const Weight weight{
@@ -723,6 +790,15 @@ class FigureLayout {
                 throw FigureDoesNotFit(std::move(misfit));
             }
         }
+        for (std::size_t i = 0; compare_ && i + 1 < plans_.size(); i += 2) {
+            const double need = RowWidth(i, i + 2);
+            if (need > width) {
+                misfit.What = FigureMisfit::Kind::RowTooWide;
+                misfit.Needed = need + 2.0 * edge_ + 1;
+                misfit.Maps = {maps_[i].MapNumber, maps_[i + 1].MapNumber};
+                throw FigureDoesNotFit(std::move(misfit));
+            }
+        }
         for (std::size_t i = 0; i < plans_.size(); ++i) {
             const double need = RowWidth(i, i + 1);
             if (need > width) {
@@ -746,10 +822,10 @@ class FigureLayout {
             if (!std::isfinite(scale) || scale < 0) {
                 scale = 0.0;
             }
-            return MakeFit(Rows(scale, width, a_.Links), scale);
+            return MakeFit(Rows(scale, width, joins_), scale);
         }
         for (bool keepLinks : {true, false}) {
-            if (keepLinks && !a_.Links) {
+            if (keepLinks && !joins_) {
                 continue;
             }
             const Partition lowest = Rows(least, width, keepLinks);
@@ -785,7 +861,7 @@ class FigureLayout {
     Fit LeastFit(double width, double height) {
         const double least = LeastScale();
         for (bool keepLinks : {true, false}) {
-            if (keepLinks && !a_.Links) {
+            if (keepLinks && !joins_) {
                 continue;
             }
             Fit fit = MakeFit(Rows(least, width, keepLinks), least);
@@ -870,8 +946,11 @@ class FigureLayout {
                 target.EndMap();
                 x += plan.Width(halfPen_) + (i + 1 < last ? GapAfter(i) : 0.0);
             }
-            if (a_.Links) {
+            if (joins_) {
                 for (std::size_t i = first; i + 1 < last; ++i) {
+                    if (compare_ && i % 2 == 1) {
+                        continue; // between two pairs
+                    }
                     DrawLinks(drawn[i], drawn[i + 1], page, target);
                 }
             }
@@ -882,9 +961,13 @@ class FigureLayout {
             rowTop += legendLines_ * lineHeight_ + figure_.RowGap;
         }
         if (lod_) {
-            DrawLodLegend(page, target, rowTop);
+            DrawItemLegend(lodLegend_, page, target, rowTop);
+            rowTop += LegendLines(lodLegend_) * lineHeight_ + figure_.RowGap;
         }
-        if (report != nullptr && a_.Links) {
+        if (compare_) {
+            DrawItemLegend(compareLegend_, page, target, rowTop);
+        }
+        if (report != nullptr && joins_) {
             for (std::size_t r = 0; r + 1 < fit.Rows.size(); ++r) {
                 const std::size_t i = fit.Rows[r].back();
                 if (links_[i] > 0) {
@@ -983,7 +1066,8 @@ class FigureLayout {
     // Room for the legend below the rows: the row gap and one or two lines.
     double LegendBand() const {
         return (density_ ? figure_.RowGap + legendLines_ * lineHeight_ : 0.0) +
-               (lod_ ? figure_.RowGap + LodLegendLines() * lineHeight_ : 0.0);
+               (lod_ ? figure_.RowGap + LegendLines(lodLegend_) * lineHeight_ : 0.0) +
+               (compare_ ? figure_.RowGap + LegendLines(compareLegend_) * lineHeight_ : 0.0);
     }
     // Whether the legend takes one line or two (caption, then swatches),
     // from the widest texts it may write.
@@ -1098,9 +1182,14 @@ class FigureLayout {
             lodLegend_.push_back({kNoSwatch, "QTL: " + figure_.QtlFromLod +
                                                  "-LOD support interval, line at the peak"});
         }
+        LayOutLegend(lodLegend_, width);
+    }
+
+    // Places a legend's items one after another, a line as wide as the box.
+    void LayOutLegend(std::vector<LegendItem>& items, double width) {
         double x = 0.0;
         int line = 0;
-        for (LegendItem& item : lodLegend_) {
+        for (LegendItem& item : items) {
             item.Width = PlainWidth(item.Text) +
                          (item.Swatch == kNoSwatch ? 0.0 : kSwatchWidth + s_.TextPadding);
             if (x > 0 && width > 0 && x + item.Width > width) {
@@ -1112,12 +1201,15 @@ class FigureLayout {
             x += item.Width + 2.0 * s_.TextPadding;
         }
     }
-    int LodLegendLines() const { return lodLegend_.empty() ? 0 : lodLegend_.back().Line + 1; }
+    static int LegendLines(const std::vector<LegendItem>& items) {
+        return items.empty() ? 0 : items.back().Line + 1;
+    }
 
-    void DrawLodLegend(PagePoints& page, Surface& target, double top) {
+    void DrawItemLegend(const std::vector<LegendItem>& items, PagePoints& page, Surface& target,
+                        double top) {
         target.SetItalic(false);
         target.SetFontColour(kBlack);
-        for (const LegendItem& item : lodLegend_) {
+        for (const LegendItem& item : items) {
             const double y = top + item.Line * lineHeight_;
             double x = item.X;
             if (item.Swatch != kNoSwatch) {
@@ -1125,6 +1217,18 @@ class FigureLayout {
                 if (item.Swatch == kDashSwatch) {
                     target.SetPenColour(kThresholdGrey);
                     DashedLine(page, x, x + kSwatchWidth, middle, true);
+                } else if (item.Swatch == kLinkSwatch) {
+                    target.SetPenColour(kLinkGrey);
+                    page.MoveTo(x, middle);
+                    page.LineTo(x + kSwatchWidth, middle);
+                } else if (item.Swatch == kUnsharedSwatch) {
+                    // A piece of bar with the mark across it.
+                    const double barLeft = x + kSwatchWidth / 4.0;
+                    const double barRight = x + kSwatchWidth * 3.0 / 4.0;
+                    target.SetPenColour(kBlack);
+                    target.Rectangle(page.X(barLeft), page.Y(y), page.X(barRight),
+                                     page.Y(y + lineHeight_));
+                    DrawUnsharedMark(page, target, barLeft, barRight, middle, kSwatchWidth / 4.0);
                 } else {
                     target.SetPenColour(CurveColour(static_cast<std::size_t>(item.Swatch)));
                     page.MoveTo(x, middle);
@@ -1265,6 +1369,10 @@ class FigureLayout {
             page.MoveTo(drawn.BarLeft, markerY(cm));
             page.LineTo(drawn.BarRight, markerY(cm));
         }
+        for (double cm : plan.Unshared) {
+            DrawUnsharedMark(page, target, drawn.BarLeft, drawn.BarRight, markerY(cm),
+                             density_ ? kStripGap / 2.0 : pre_ / 2.0);
+        }
         if (density_) {
             DrawStrip(plan, page, target, drawn.LinkEnd, markerY);
         }
@@ -1353,7 +1461,7 @@ class FigureLayout {
         }
 
         if (!plan.Placed.empty()) {
-            DrawPlaced(plan, page, target, left, markerY, bandTop, bandBottom, drawn.Blocked);
+            DrawPlaced(plan, page, target, left, markerY, bandTop, bandBottom, drawn);
         }
         if (!plan.Qtls.empty()) {
             DrawQtls(plan, page, target, left, markerY, drawn.Blocked);
@@ -1369,8 +1477,7 @@ class FigureLayout {
     // their names spread about its middle behind a black bracket.
     template <typename MarkerY>
     void DrawPlaced(const MapPlan& plan, PagePoints& page, Surface& target, double left,
-                    const MarkerY& markerY, double bandTop, double bandBottom,
-                    std::vector<std::pair<double, double>>& blocked) {
+                    const MarkerY& markerY, double bandTop, double bandBottom, DrawnMap& drawn) {
         std::vector<SpreadLabel> spread;
         for (const PlacedBlock& block : plan.Placed) {
             const double middle = (markerY(block.TopCM) + markerY(block.BottomCM)) / 2;
@@ -1399,12 +1506,21 @@ class FigureLayout {
                 target.SetFontColour(marker.Colour);
                 target.SetItalic(marker.Dominant);
                 page.TextOut(textX, tops[at], marker.Name);
+                if (compare_) {
+                    // A link to it ends at the middle of its interval; one
+                    // from it starts at the end of its name.
+                    const DrawnMap::Place place{spread[at].Wanted, tops[at] + lineHeight_ / 2.0,
+                                                textX + NameWidth(index), true};
+                    if (drawn.Places.try_emplace(marker.Name, place).second) {
+                        drawn.Order.push_back(marker.Name);
+                    }
+                }
                 ++at;
             }
             // A link passes above or below the whole block (its names, its
             // bracket and its silver lines), a quarter line clear of them.
             const double clear = halfPen_ + lineHeight_ / 4.0;
-            blocked.emplace_back(std::min(markerY(block.TopCM), blockTop) - clear,
+            drawn.Blocked.emplace_back(std::min(markerY(block.TopCM), blockTop) - clear,
                                  std::max(markerY(block.BottomCM), blockBottom) + clear);
         }
     }
@@ -1452,6 +1568,18 @@ class FigureLayout {
         }
     }
 
+    // The mark of a position that holds a marker the other compared map
+    // lacks: its tick red and reaching out past both sides of the bar, as
+    // R/qtl marks one.
+    void DrawUnsharedMark(PagePoints& page, Surface& target, double barLeft, double barRight,
+                          double y, double reach) const {
+        target.SetPenColour(kUnsharedRed);
+        const double out = reach > 0 ? reach : pre_ / 2.0;
+        page.MoveTo(barLeft - out, y);
+        page.LineTo(barRight + out, y);
+        target.SetPenColour(kBlack);
+    }
+
     // The y nearest to y that no text right of the map's labels covers.
     static double FreeY(const DrawnMap& map, double y) {
         // Runs of touching or overlapping cells, top down.
@@ -1493,7 +1621,7 @@ class FigureLayout {
                 continue;
             }
             const DrawnMap::Place& from = left.Places.at(name);
-            const double y = FreeY(left, from.LabelY);
+            const double y = from.Placed ? from.LabelY : FreeY(left, from.LabelY);
             page.MoveTo(from.LabelEnd + s_.TextPadding / 2.0, from.LabelY);
             if (y != from.LabelY) {
                 page.LineTo(stepX, from.LabelY);
@@ -1543,16 +1671,12 @@ class FigureLayout {
     double lodOverhang_ = 0.0;
     std::vector<double> thresholds_;
     std::vector<double> thresholdsX_;
-    struct LegendItem {
-        int Swatch = kNoSwatch; // a curve's index, or kNoSwatch, kDashSwatch
-        std::string Text;
-        double Width = 0.0; // swatch and text
-        int Line = 0;
-        double X = 0.0;
-    };
-    static constexpr int kNoSwatch = -1;
-    static constexpr int kDashSwatch = -2;
     std::vector<LegendItem> lodLegend_;
+    // Maps compared in pairs, joined at every marker both hold (compare_),
+    // or neighbours joined at their framework markers (links alone).
+    bool compare_ = false;
+    bool joins_ = false;
+    std::vector<LegendItem> compareLegend_;
     std::vector<FigurePlan::LodPanel> lodPanels_;
 };
 

@@ -76,6 +76,14 @@ struct FigureSettings {
     std::string QtlFromLod;
     // --lod-width: the width of a LOD panel.
     std::int32_t LodWidth = 1000;
+    // --compare: two maps named as --maps names them, "A,B", drawn side by
+    // side and joined at every marker both hold; empty: none.
+    std::string Compare;
+    // --compare-with: a second map file whose groups are each drawn beside
+    // the same-named group of the first, compared as --compare does.
+    std::string CompareWith;
+    // --compare-shift: compared maps each start at 0 cM.
+    bool CompareShift = false;
     // --sex: which positions of a map that gives each marker a female and a
     // male one are drawn: "average" (the mean of the two), "female" or
     // "male". Maps of one position a marker ignore it.
@@ -84,12 +92,19 @@ struct FigureSettings {
     bool operator==(const FigureSettings&) const = default;
 };
 
+// Whether the maps drawn are compared in pairs: the first with the second,
+// the third with the fourth ...
+inline bool ComparesMaps(const FigureSettings& figure) {
+    return !figure.Compare.empty() || !figure.CompareWith.empty();
+}
+
 // Whether the maps are drawn in the figure layout that fits a box: with a
 // box or LOD profiles, unless the classic layout is asked for.
 inline bool UsesFigureLayout(const FigureSettings& figure) {
-    // LOD panels stand beside the maps of the figure layout only.
+    // LOD panels and compared maps stand in the figure layout only.
     if (figure.Layout.empty()) {
-        return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty();
+        return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty() ||
+               ComparesMaps(figure);
     }
     return figure.Layout == "figure";
 }

@@ -391,6 +391,48 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Figure layout: the width of each LOD panel, such as 10mm",
     },
     FigureSettingField{
+        .Name = "Compare",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::Compare,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--compare",
+        .OptionValue = "A,B",
+        .OptionHelp = "figure layout: maps A and B side by side, every\nmarker both hold joined, "
+                      "those only one holds\nmarked",
+        .Control = FigureControl::Text,
+        .Label = "Compare two maps",
+        .Hint = "Figure layout: two maps such as 1,2 or 4,X drawn side by side, joined at every "
+                "marker both hold; empty: none",
+    },
+    FigureSettingField{
+        .Name = "CompareWith",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::CompareWith,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--compare-with",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: each group beside the same-named\ngroup of another map "
+                      "file, compared as --compare",
+        .Control = FigureControl::Text,
+        .Label = "Compare with map file",
+        .Hint = "Figure layout: a second map file whose groups are drawn each beside the group of "
+                "the same name; empty: none",
+    },
+    FigureSettingField{
+        .Name = "CompareShift",
+        .Kind = FigureSettingKind::Flag,
+        .Flag = &FigureSettings::CompareShift,
+        .Option = "--compare-shift",
+        .OptionHelp = "compared maps each start at 0 cM",
+        .Control = FigureControl::Tick,
+        .Label = "Compared maps start at 0",
+        .Hint = "Figure layout: each compared map shifted to start at 0 cM",
+    },
+    FigureSettingField{
         .Name = "Sex",
         .Kind = FigureSettingKind::Text,
         .Text = &FigureSettings::Sex,

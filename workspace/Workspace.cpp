@@ -24,6 +24,7 @@
 #include "mapdata/FigureSettingsTable.h"
 #include "mapdata/InputReader.h"
 #include "mapdata/MapFileReader.h"
+#include "mapdata/MapNames.h"
 #include "mapdata/OutputReader.h"
 #include "mapdata/TextLines.h"
 #include "mapdata/Transforms.h"
@@ -662,13 +663,35 @@ void Workspace::RenderPreview(PreviewSurface& surface, int boxWidthPx, int boxHe
 
 std::vector<LinkageMap> Workspace::TickedMapCopies() const {
     std::vector<LinkageMap> copies;
-    for (std::size_t i = 0; i < maps_.size(); ++i) {
-        if (!ticked_[i]) {
-            continue;
+    const auto copy = [&](std::size_t i) {
+        LinkageMap& map = copies.emplace_back(maps_[i]);
+        if (map.Flipped) {
+            FlipMap(map);
         }
-        LinkageMap& copy = copies.emplace_back(maps_[i]);
-        if (copy.Flipped) {
-            FlipMap(copy);
+        if (figure_.CompareShift) {
+            map.FirstPosition = 0.0;
+        }
+    };
+    if (!figure_.Compare.empty()) {
+        // The two maps compared, whichever are ticked.
+        std::vector<std::string> warnings;
+        const std::vector<std::size_t> named =
+            FindNamedMaps(figure_.Compare, maps_, "in --compare",
+                          mapsFromMapFile_ ? "map file" : "output file", warnings);
+        if (named.size() != 2 || named[0] == named[1]) {
+            throw KarvelloError("--compare \"" + figure_.Compare + "\" names " +
+                                DecimalText(static_cast<std::int64_t>(named.size())) +
+                                (named.size() == 1 ? " map" : " maps") +
+                                (named.size() == 2 ? ", the same twice" : "") +
+                                ": name two maps, as 1,2 or 4,X.");
+        }
+        copy(named[0]);
+        copy(named[1]);
+        return copies;
+    }
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        if (ticked_[i]) {
+            copy(i);
         }
     }
     return copies;

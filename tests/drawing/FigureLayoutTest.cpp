@@ -320,6 +320,80 @@ TEST(FigureLayoutTest, ABoxTooSmallIsRefusedWithTheHeightThatFits) {
     }
 }
 
+// Two maps of one cross compared: hyper's map and the same map re-estimated
+// by R/qtl's est.map (error.prob 0.01, a fixture written by R/qtl 1.58),
+// each chromosome beside its re-estimate. Every marker both hold is joined
+// exactly once, no line crosses text, and a marker only one holds is
+// marked; a pair never breaks across rows.
+TEST(FigureLayoutTest, ComparedMapsJoinEverySharedMarkerOnce) {
+    const Data first = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    Data second = MapTable(std::string(KARVELLO_TEST_DATA_DIR) + "/mapfiles/rqtl_hyper_estmap.csv");
+    ASSERT_EQ(first.Maps.size(), second.Maps.size());
+    // Chromosome 4's last marker left out of the re-estimate: the first map
+    // alone holds it.
+    LinkageMap& four = second.Maps[3];
+    const std::string lacked = second.Markers[static_cast<std::size_t>(
+                                                  four.Markers.back().MarkerIndex)]
+                                   .Name;
+    four.Markers.pop_back();
+    four.Markers.back().Distance = 0.0;
+    four.Markers.back().NextSamePos = -1;
+    // One marker table; each chromosome followed by its re-estimate.
+    Data both;
+    both.Markers = first.Markers;
+    const auto offset = static_cast<std::int32_t>(first.Markers.size());
+    both.Markers.insert(both.Markers.end(), second.Markers.begin(), second.Markers.end());
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < first.Maps.size(); ++i) {
+        both.Maps.push_back(first.Maps[i]);
+        LinkageMap other = second.Maps[i];
+        for (MapEntry& entry : other.Markers) {
+            entry.MarkerIndex += offset;
+        }
+        shared += other.Markers.size();
+        both.Maps.push_back(std::move(other));
+    }
+    for (std::size_t i = 0; i < both.Maps.size(); ++i) {
+        both.Maps[i].MapNumber = static_cast<std::int32_t>(i + 1);
+    }
+    ASSERT_EQ(shared, 173u);
+
+    FigureSettings figure = Box(17500, 0);
+    figure.Compare = "1,2";
+    FigureAnnotations titled;
+    titled.Titles = true;
+    RecordingSurface surface(kCharWidth, kLineHeight);
+    surface.SetFontStateIgnored();
+    FigurePlan plan;
+    (void)DrawFigure(both.Maps, surface, PageLengths{}, both.Markers, figure, titled, &plan);
+    for (const auto& row : plan.Rows) {
+        EXPECT_EQ(row.size() % 2, 0u);
+        EXPECT_EQ(row.front() % 2, 0u);
+    }
+    ASSERT_GT(plan.Rows.size(), 1u);
+    Drawn drawn;
+    drawn.Drawing = Read(surface);
+    ExpectAFigure(both, drawn, figure);
+
+    // A link is one line from a MoveTo in the link grey, a mark one in red.
+    const std::string link = "A0A0A0";
+    std::string pen;
+    std::size_t links = 0;
+    std::size_t marks = 0;
+    for (const std::string& line : surface.Log()) {
+        if (line.rfind("Pen ", 0) == 0) {
+            pen = line.substr(4);
+        } else if (line.rfind("MoveTo", 0) == 0) {
+            links += pen == link;
+            marks += pen == "2020D0";
+        }
+    }
+    // Each shared marker, and the legend's swatch; the lacked marker's
+    // position, and the legend's swatch.
+    EXPECT_EQ(links, shared + 1);
+    EXPECT_EQ(marks, 2u) << lacked;
+}
+
 // A link crosses no other line: it steps above or below a block of placed
 // markers (names, bracket and silver lines) in the room left for it, on the
 // example, whose orders of one chromosome share markers and place others.
