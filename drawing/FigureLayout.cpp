@@ -152,7 +152,7 @@ struct MapPlan {
     std::unordered_set<std::string_view> Held;
     std::vector<std::pair<double, std::string_view>> Framework;
     std::vector<double> Unshared;
-    std::vector<double> MarkerCM;               // every framework marker, for the density strip
+    std::vector<double> MarkerCM; // every framework marker, for the density strip
 
     double Width(double halfPen) const { return Overhang + Right + 2 * halfPen; }
 };
@@ -1521,7 +1521,7 @@ class FigureLayout {
             // bracket and its silver lines), a quarter line clear of them.
             const double clear = halfPen_ + lineHeight_ / 4.0;
             drawn.Blocked.emplace_back(std::min(markerY(block.TopCM), blockTop) - clear,
-                                 std::max(markerY(block.BottomCM), blockBottom) + clear);
+                                       std::max(markerY(block.BottomCM), blockBottom) + clear);
         }
     }
 

@@ -79,9 +79,6 @@ struct FigureSettings {
     // --compare: two maps named as --maps names them, "A,B", drawn side by
     // side and joined at every marker both hold; empty: none.
     std::string Compare;
-    // --compare-with: a second map file whose groups are each drawn beside
-    // the same-named group of the first, compared as --compare does.
-    std::string CompareWith;
     // --compare-shift: compared maps each start at 0 cM.
     bool CompareShift = false;
     // --sex: which positions of a map that gives each marker a female and a
@@ -95,7 +92,7 @@ struct FigureSettings {
 // Whether the maps drawn are compared in pairs: the first with the second,
 // the third with the fourth ...
 inline bool ComparesMaps(const FigureSettings& figure) {
-    return !figure.Compare.empty() || !figure.CompareWith.empty();
+    return !figure.Compare.empty();
 }
 
 // Whether the maps are drawn in the figure layout that fits a box: with a

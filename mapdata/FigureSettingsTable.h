@@ -407,22 +407,6 @@ inline constexpr std::array kFigureSettingFields{
                 "marker both hold; empty: none",
     },
     FigureSettingField{
-        .Name = "CompareWith",
-        .Kind = FigureSettingKind::Text,
-        .Text = &FigureSettings::CompareWith,
-        .Unit = SettingUnit::Character,
-        .Least = 1,
-        .Greatest = 4096,
-        .Option = "--compare-with",
-        .OptionValue = "FILE",
-        .OptionHelp = "figure layout: each group beside the same-named\ngroup of another map "
-                      "file, compared as --compare",
-        .Control = FigureControl::Text,
-        .Label = "Compare with map file",
-        .Hint = "Figure layout: a second map file whose groups are drawn each beside the group of "
-                "the same name; empty: none",
-    },
-    FigureSettingField{
         .Name = "CompareShift",
         .Kind = FigureSettingKind::Flag,
         .Flag = &FigureSettings::CompareShift,

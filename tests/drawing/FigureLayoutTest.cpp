@@ -332,9 +332,8 @@ TEST(FigureLayoutTest, ComparedMapsJoinEverySharedMarkerOnce) {
     // Chromosome 4's last marker left out of the re-estimate: the first map
     // alone holds it.
     LinkageMap& four = second.Maps[3];
-    const std::string lacked = second.Markers[static_cast<std::size_t>(
-                                                  four.Markers.back().MarkerIndex)]
-                                   .Name;
+    const std::string lacked =
+        second.Markers[static_cast<std::size_t>(four.Markers.back().MarkerIndex)].Name;
     four.Markers.pop_back();
     four.Markers.back().Distance = 0.0;
     four.Markers.back().NextSamePos = -1;
