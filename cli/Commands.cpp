@@ -222,6 +222,13 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             ranges);
 
     workspace.SetFigure(WithFigureOptions(workspace.Figure(), request));
+    if (!workspace.Figure().SectionsFile.empty() && !UsesFigureLayout(workspace.Figure()) &&
+        warnings != nullptr) {
+        warnings->push_back("The bar sections of " +
+                            Quote(FullPathForMessage(workspace.Figure().SectionsFile)) +
+                            " are not drawn: the classic layout draws none; the figure layout "
+                            "(--layout figure) does.");
+    }
     if (request.FigureGiven.contains("Sex") && !workspace.SexSpecific() && warnings != nullptr) {
         warnings->push_back("--sex " + request.Figure.Sex +
                             " is not used: the maps loaded give each marker one position, not a "

@@ -48,7 +48,10 @@ class Workspace {
     const FigureSettings& Figure() const { return figure_; }
     // Replaces the figure settings; nothing is redrawn. A sex-specific map
     // loaded shows the maps of the sex the settings name (the markers
-    // recoloured, each map's flip and tick kept).
+    // recoloured, each map's flip and tick kept). A sections table that they
+    // name anew is read first and checked against the loaded maps: one that
+    // fails throws KarvelloError naming the file, the line and the field,
+    // and changes nothing.
     void SetFigure(const FigureSettings& figure);
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
@@ -257,6 +260,10 @@ class Workspace {
     FigureSettings figure_;
     FigureAnnotations annotations_;
     std::optional<QtlTableFile> qtlTable_;
+    // The bar sections' table of the figure settings' SectionsFile, and its
+    // path as given.
+    std::optional<QtlTableFile> sectionTable_;
+    std::string sectionsPath_;
     // How the marker names' bytes stand for characters: Windows-1252 for a
     // Mapmaker load, the map file's own for a map file.
     CharacterEncoding encoding_ = CharacterEncoding::Windows1252;
@@ -274,7 +281,12 @@ class Workspace {
     // Throws "Cannot <action> "<path>": it is the file ... that was read" when
     // path is one of the files read (settings files only with settingsToo).
     void RefuseReadFile(const std::string& path, const char* action, bool settingsToo) const;
-    QtlTableFile ReadCheckedQtlTable(const std::string& path) const;
+    QtlTableFile ReadCheckedQtlTable(const std::string& path,
+                                     IntervalTableKind kind = IntervalTableKind::Qtl) const;
+    // Reads the sections table at path when it is not the one read, checked
+    // against the loaded maps; an empty path drops it. Throws KarvelloError
+    // naming the file, the line and the field, changing nothing.
+    void TakeSectionsFile(const std::string& path);
     // The annotations for a drawing of these maps, with the QTL placed.
     FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps) const;
 
