@@ -167,24 +167,30 @@ class CanvasBase : public FileCanvas {
     bool committed_ = false;
 };
 
-// PDF and PNG: drawn first onto a recorder, painted on Commit when the
+// PDF and PNG: drawn first onto a recording, painted on Commit when the
 // page size is known.
 class PaintedCanvas : public CanvasBase {
   public:
     PaintedCanvas(const std::string& path, const TextMetrics& metrics, const FigureSettings& figure)
-        : CanvasBase(path), metrics_(metrics), recorder_(metrics), figure_(figure) {}
-    Surface& surface() override { return recorder_; }
+        : CanvasBase(path), recording_(figure, metrics) {}
+    Surface& surface() override { return recording_.Recorder(); }
 
   protected:
-    // The page: everything drawn and the edge room around it.
-    PageBox Page() const { return FigurePage(recorder_.Frame(), figure_); }
-    int LineWidth() const { return FigureLineWidth(figure_); }
-    // Paints the drawing with a painter already begun on a device of dpi.
-    void Paint(QPainter& painter, double dpi, const PageBox& page) {
-        QtPainterSurface surface(painter, MappingFor(page, dpi), metrics_, LineWidth());
+    PageBox Page() const { return recording_.Page(); }
+    // Paints the part of the drawing in visible (all of it when null) with
+    // a painter already begun, mapped as mapping says.
+    void Paint(QPainter& painter, const PainterMapping& mapping,
+               const PageBox* visible = nullptr) const {
+        QtPainterSurface surface(painter, mapping, recording_.Metrics(), recording_.LineWidth());
         // Prepared as the metafile: metric mode, as the recording began.
         surface.SetMapMode(MappingMode::HiMetric);
-        recorder_.Replay(surface);
+        if (visible != nullptr) {
+            recording_.Recorder().Replay(surface, *visible);
+        } else {
+            recording_.Recorder().Replay(surface);
+        }
+        // The surface puts the painter's transform back when it goes, which
+        // must happen while the painter is still active.
     }
     void EndPainting(QPainter& painter) {
         if (!painter.end()) {
@@ -193,9 +199,7 @@ class PaintedCanvas : public CanvasBase {
         file_.CheckDevice();
     }
 
-    const TextMetrics& metrics_;
-    DrawingRecorder recorder_;
-    FigureSettings figure_;
+    FigureRecording recording_;
 };
 
 class PdfCanvas final : public PaintedCanvas {
@@ -230,7 +234,7 @@ class PdfCanvas final : public PaintedCanvas {
         if (!painter.begin(&writer)) {
             file_.Fail("The PDF writer could not be started.");
         }
-        Paint(painter, kVectorDotsPerInch, page);
+        Paint(painter, MappingFor(page, kVectorDotsPerInch));
         EndPainting(painter);
     }
 };
@@ -324,24 +328,18 @@ class PngCanvas final : public PaintedCanvas {
             ThrowWriteError(file_.path(), QStringLiteral("The image could not be painted."));
         }
         painter.setRenderHint(QPainter::TextAntialiasing);
-        {
-            PainterMapping mapping = MappingFor(page, dpi_, firstRow);
-            mapping.origin.rx() -= firstColumn;
-            QtPainterSurface surface(painter, mapping, metrics_, LineWidth());
-            surface.SetMapMode(MappingMode::HiMetric);
-            // A margin of a few pixels around the tile catches the strokes and
-            // glyph edges that reach into it from outside.
-            const auto margin = static_cast<std::int64_t>(std::ceil(4 / scale));
-            const auto unitsAt = [scale](int px) { return static_cast<std::int64_t>(px / scale); };
-            PageBox visible;
-            visible.Include(page.Left + unitsAt(firstColumn) - margin,
-                            page.Top + unitsAt(firstRow) - margin);
-            visible.Include(page.Left + unitsAt(firstColumn + columns) + margin,
-                            page.Top + unitsAt(firstRow + rows) + margin);
-            recorder_.Replay(surface, visible);
-            // The surface puts the painter's transform back when it goes,
-            // which must happen while the painter is still active.
-        }
+        PainterMapping mapping = MappingFor(page, dpi_, firstRow);
+        mapping.origin.rx() -= firstColumn;
+        // A margin of a few pixels around the tile catches the strokes and
+        // glyph edges that reach into it from outside.
+        const auto margin = static_cast<std::int64_t>(std::ceil(4 / scale));
+        const auto unitsAt = [scale](int px) { return static_cast<std::int64_t>(px / scale); };
+        PageBox visible;
+        visible.Include(page.Left + unitsAt(firstColumn) - margin,
+                        page.Top + unitsAt(firstRow) - margin);
+        visible.Include(page.Left + unitsAt(firstColumn + columns) + margin,
+                        page.Top + unitsAt(firstRow + rows) + margin);
+        Paint(painter, mapping, &visible);
         if (!painter.end()) {
             ThrowWriteError(file_.path(), QStringLiteral("The image could not be painted."));
         }
@@ -362,6 +360,20 @@ class PngCanvas final : public PaintedCanvas {
 };
 
 } // namespace
+
+FigureRecording::FigureRecording(const FigureSettings& figure, const TextMetrics& metrics)
+    : figure_(figure), metrics_(metrics), recorder_(metrics) {}
+
+FigureRecording::FigureRecording(const FigureSettings& figure)
+    : FigureRecording(figure, *FigureTextFont(figure.FontFace, figure.FontHeight).metrics) {}
+
+PageBox FigureRecording::Page() const {
+    return FigurePage(recorder_.Frame(), figure_);
+}
+
+int FigureRecording::LineWidth() const {
+    return FigureLineWidth(figure_);
+}
 
 std::string DrawingFileDialogFilters() {
     std::string filters;

@@ -21,6 +21,10 @@
 
 #include "drawing/Canvas.h"
 #include "drawing/DrawingFormats.h"
+#include "drawing/PageBox.h"
+#include "mapdata/FigureSettings.h"
+#include "platform/TextMetrics.h"
+#include "render/DrawingRecorder.h"
 
 namespace karvello {
 
@@ -34,6 +38,30 @@ inline constexpr int kPngDotsPerInch = 300;
 // beyond that the time and the file are more than any figure deserves. A
 // larger drawing is refused before any painting, with its size.
 inline constexpr std::int64_t kMaxPngPixels = 500'000'000;
+
+// A drawing recorded as the PDF and PNG files record it: text measured in
+// the figure's font (FigureTextFont), the page the box of everything drawn
+// with the figure's edge room around it (FigurePage), lines as wide as the
+// figure's (FigureLineWidth). Those canvases paint such a recording, and the
+// page preview paints one too, so the preview cannot differ from the files.
+class FigureRecording {
+  public:
+    // Text measured with metrics, which must outlive the recording.
+    FigureRecording(const FigureSettings& figure, const TextMetrics& metrics);
+    // Text measured in the figure's font; throws as FigureTextFont does.
+    explicit FigureRecording(const FigureSettings& figure);
+
+    DrawingRecorder& Recorder() { return recorder_; }
+    const DrawingRecorder& Recorder() const { return recorder_; }
+    const TextMetrics& Metrics() const { return metrics_; }
+    PageBox Page() const;
+    int LineWidth() const;
+
+  private:
+    FigureSettings figure_;
+    const TextMetrics& metrics_;
+    DrawingRecorder recorder_;
+};
 
 // Creates a canvas for the file at path in the format its extension names.
 // Creates the QGuiApplication if there is none (EnsureQtGui). Throws

@@ -1,6 +1,7 @@
 #include "platform/PagePicture.h"
 
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/SurfaceAdapters.h"
@@ -15,16 +16,17 @@ namespace {
 constexpr double kSmallestLegibleTextPx = 4.0;
 
 // Hands everything on to the painter surface except lines, which it draws
-// itself with one pen per colour rather than one per stroke (the same
-// one-pixel cosmetic pen), and text too small to read, which it paints as a
-// pale bar across the middle of the text's cell. Both only in the metric
-// mode, in which the painter's transform maps units with y turned downward.
+// itself with one pen per colour rather than one per stroke (the pen the
+// painter surface would take: the figure's width, square ends), and text
+// too small to read, which it paints as a pale bar across the middle of the
+// text's cell. Both only in the metric mode, in which the painter's
+// transform maps units with y turned downward.
 class LegibleSurface : public PassThroughSurface<Surface> {
   public:
     LegibleSurface(QtPainterSurface& inner, QPainter& painter, const TextMetrics& metrics,
-                   bool barsForText)
+                   int lineWidth, bool barsForText)
         : PassThroughSurface(inner), painter_(painter), metrics_(metrics),
-          barsForText_(barsForText) {}
+          lineWidth_(std::max(lineWidth, 0)), barsForText_(barsForText) {}
 
     void SetMapMode(MappingMode mode) override {
         Target().SetMapMode(mode);
@@ -32,7 +34,7 @@ class LegibleSurface : public PassThroughSurface<Surface> {
     }
     void SetPenColour(RgbColour colour) override {
         Target().SetPenColour(colour);
-        pen_ = QPen(ToQColor(colour), 0);
+        pen_ = QPen(ToQColor(colour), lineWidth_, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         penSet_ = false;
     }
     void Rectangle(int x1, int y1, int x2, int y2) override {
@@ -88,6 +90,7 @@ class LegibleSurface : public PassThroughSurface<Surface> {
   private:
     QPainter& painter_;
     const TextMetrics& metrics_;
+    int lineWidth_;
     bool barsForText_;
     MappingMode mode_ = MappingMode::Text;
     bool italic_ = false;
@@ -103,23 +106,24 @@ class LegibleSurface : public PassThroughSurface<Surface> {
 PagePicture::PagePicture() = default;
 PagePicture::~PagePicture() = default;
 
-void PagePicture::Record(const std::function<void(Surface&)>& draw) {
-    auto recorder = std::make_unique<DrawingRecorder>(MetafileTextMetrics());
-    draw(*recorder);
-    recorder_ = std::move(recorder);
+void PagePicture::Record(const FigureSettings& figure, const std::function<void(Surface&)>& draw) {
+    EnsureQtGui();
+    auto recording = std::make_unique<FigureRecording>(figure);
+    draw(recording->Recorder());
+    recording_ = std::move(recording);
 }
 
 void PagePicture::Clear() {
-    recorder_.reset();
+    recording_.reset();
 }
 
 bool PagePicture::Empty() const {
-    return recorder_ == nullptr || recorder_->Frame().Empty;
+    return recording_ == nullptr || recording_->Recorder().Frame().Empty;
 }
 
 PageBox PagePicture::Page() const {
     if (!Empty()) {
-        return recorder_->Frame();
+        return recording_->Page();
     }
     PageBox page;
     page.Include(0, 0);
@@ -128,8 +132,8 @@ PageBox PagePicture::Page() const {
 }
 
 void PagePicture::Replay(Surface& target) const {
-    if (recorder_ != nullptr) {
-        recorder_->Replay(target);
+    if (recording_ != nullptr) {
+        recording_->Recorder().Replay(target);
     }
 }
 
@@ -141,7 +145,7 @@ void PagePicture::Paint(QPainter& painter, double pxPerUnit, QPointF topLeft,
     if (Empty() || !(pxPerUnit > 0)) {
         return;
     }
-    const TextMetrics& metrics = MetafileTextMetrics();
+    const TextMetrics& metrics = recording_->Metrics();
     PainterMapping mapping;
     mapping.metricPxPerUnitX = pxPerUnit;
     mapping.metricPxPerUnitY = pxPerUnit;
@@ -166,12 +170,16 @@ void PagePicture::Paint(QPainter& painter, double pxPerUnit, QPointF topLeft,
     painter.save();
     painter.setClipRect(visible);
     {
-        QtPainterSurface surface(painter, mapping, metrics);
+        // A line narrower than a pixel is painted as Qt's one-pixel cosmetic
+        // line, which looks the same and is quicker.
+        const int lineWidth =
+            recording_->LineWidth() * pxPerUnit < 1.0 ? 0 : recording_->LineWidth();
+        QtPainterSurface surface(painter, mapping, metrics, lineWidth);
         const bool bars = metrics.Height(false) * pxPerUnit < kSmallestLegibleTextPx;
-        LegibleSurface legible(surface, painter, metrics, bars);
+        LegibleSurface legible(surface, painter, metrics, lineWidth, bars);
         // Prepared as the files are: the metric mode, as the recording began.
         legible.SetMapMode(MappingMode::HiMetric);
-        recorder_->Replay(legible, shown);
+        recording_->Recorder().Replay(legible, shown);
     }
     painter.restore();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A page of drawing recorded once and painted at any scale, one part at a
-// time: the page preview's picture. Text is measured as the files measure it
-// and the page is the box of everything drawn, so the picture shows the
-// layout the SVG, PDF and PNG files get.
+// time: the page preview's picture. It is recorded as the PDF and PNG files
+// record their drawing (FigureRecording: the figure's font, line width and
+// edge room), so the picture is the drawing Draw writes.
 
 #include <QPainter>
 #include <QPointF>
@@ -12,7 +12,8 @@
 
 #include "drawing/PageBox.h"
 #include "drawing/Surface.h"
-#include "render/DrawingRecorder.h"
+#include "mapdata/FigureSettings.h"
+#include "platform/FileCanvases.h"
 
 namespace karvello {
 
@@ -24,17 +25,19 @@ class PagePicture {
     PagePicture(const PagePicture&) = delete;
     PagePicture& operator=(const PagePicture&) = delete;
 
-    // Records what draw draws in place of the former picture. Creates the
-    // QGuiApplication if there is none. Throws what draw throws, and
-    // KarvelloError as MetafileTextMetrics does; the former picture then stays.
-    void Record(const std::function<void(Surface&)>& draw);
+    // Records what draw draws, with the figure's settings, in place of the
+    // former picture. Creates the QGuiApplication if there is none. Throws
+    // what draw throws, and KarvelloError as FigureTextFont does; the former
+    // picture then stays.
+    void Record(const FigureSettings& figure, const std::function<void(Surface&)>& draw);
     // Forgets the drawing.
     void Clear();
 
     // Whether nothing is drawn.
     bool Empty() const;
-    // The page in 1/100 mm, y downward: the box of everything drawn, or 1 mm
-    // square when nothing is.
+    // The page in 1/100 mm, y downward: the box of everything drawn with the
+    // figure's edge room around it, as the files' page; 1 mm square when
+    // nothing is drawn.
     PageBox Page() const;
     // Plays the whole recording back onto target.
     void Replay(Surface& target) const;
@@ -44,10 +47,11 @@ class PagePicture {
     // topLeft in device pixels, and a 1/100 mm is pxPerUnit pixels. Text
     // less than 4 pixels high, which no one could read, is shown as a pale
     // bar of its colour over the text's cell, which is much quicker to paint.
+    // Lines are as wide as the files draw them.
     void Paint(QPainter& painter, double pxPerUnit, QPointF topLeft, const QRect& visible) const;
 
   private:
-    std::unique_ptr<DrawingRecorder> recorder_;
+    std::unique_ptr<FigureRecording> recording_;
 };
 
 } // namespace karvello

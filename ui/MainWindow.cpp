@@ -288,10 +288,14 @@ void MainWindow::EditTitle(int mapIndex) {
 void MainWindow::RefreshPage() {
     QString message;
     try {
-        if (ws_.MapsLoaded()) {
-            pagePicture_.Record([this](Surface& surface) { ws_.DrawPage(surface); });
+        if (ws_.MapsLoaded() && ws_.AnyTicked()) {
+            pagePicture_.Record(ws_.Figure(), [this](Surface& surface) { ws_.DrawPage(surface); });
         } else {
+            // The page shows what Draw writes: with no map ticked, nothing.
             pagePicture_.Clear();
+            if (ws_.MapsLoaded()) {
+                message = ErrorBoxText(Workspace::kNoMapTicked);
+            }
         }
     } catch (const FigureDoesNotFit& misfit) {
         // Said in the page window, not in a box at every tick.

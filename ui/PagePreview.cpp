@@ -222,8 +222,7 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
     zoomLabel_ = Named(new QLabel(this), "ZoomLabel");
     zoomLabel_->setMinimumWidth(48);
     auto* hint = new QLabel(QStringLiteral("Drag the page to move it. This is the figure as "
-                                           "\u201CDraw\u201D writes it: the ticked maps, or the "
-                                           "selected map when none is ticked."),
+                                           "\u201CDraw\u201D writes it: the ticked maps."),
                             this);
     hint->setWordWrap(true);
 

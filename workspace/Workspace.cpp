@@ -649,19 +649,13 @@ std::vector<LinkageMap> Workspace::TickedMapCopies() const {
     return copies;
 }
 
-std::vector<LinkageMap> Workspace::PageMapCopies() const {
-    std::vector<LinkageMap> copies = TickedMapCopies();
-    if (copies.empty() && selectedMap_ != -1) {
-        LinkageMap& copy = copies.emplace_back(maps_[static_cast<std::size_t>(selectedMap_)]);
-        if (copy.Flipped) {
-            FlipMap(copy);
-        }
-    }
-    return copies;
+bool Workspace::AnyTicked() const {
+    return std::find(ticked_.begin(), ticked_.end(), true) != ticked_.end();
 }
 
 void Workspace::DrawPage(Surface& surface) const {
-    const std::vector<LinkageMap> maps = PageMapCopies();
+    RequireTickedMaps();
+    const std::vector<LinkageMap> maps = TickedMapCopies();
     surface.SetTextEncoding(encoding_);
     // The page shows what Draw writes; Draw's report tells what it found.
     static_cast<void>(
@@ -755,12 +749,9 @@ std::string Workspace::DrawWarning() const {
 }
 
 void Workspace::RequireTickedMaps() const {
-    for (bool ticked : ticked_) {
-        if (ticked) {
-            return;
-        }
+    if (!AnyTicked()) {
+        throw KarvelloError(std::string(kNoMapTicked));
     }
-    throw KarvelloError("No map is ticked. Tick the maps to draw.");
 }
 
 DrawReport Workspace::Draw(const std::string& path, const FileCanvasFactory& canvasFactory,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ bool FileBeginsLikeAnInputFile(const std::string& path);
 
 class Workspace {
   public:
+    // Why Draw, and the page, have nothing to show.
+    static constexpr std::string_view kNoMapTicked = "No map is ticked. Tick the maps to draw.";
+
     // Create: nothing loaded, no map selected, default settings, black
     // default colour, no colour ranges.
     Workspace();
@@ -196,23 +200,22 @@ class Workspace {
                                        int extentCx, int extentCy, int screenWidthPx,
                                        int screenHeightPx);
 
-    // Copies of the ticked maps in list order, flipped where their flag says.
+    // Copies of the ticked maps in list order, flipped where their flag says:
+    // the maps Draw writes and the page shows.
     std::vector<LinkageMap> TickedMapCopies() const;
-    // The maps of the page as Draw would write it: the ticked maps, or when
-    // none is ticked the selected map (flipped where its flag says); none
-    // when neither.
-    std::vector<LinkageMap> PageMapCopies() const;
-    // Draws the page's maps onto the surface with the current settings,
-    // figure settings and colours, exactly as Draw draws them into a file. Throws what DrawMaps
+    // Whether any map is ticked.
+    bool AnyTicked() const;
+    // Draws the ticked maps onto the surface with the current settings,
+    // figure settings and colours, exactly as Draw draws them into a file.
+    // Throws as RequireTickedMaps does when none is ticked, and what DrawMaps
     // and the surface throw.
     void DrawPage(Surface& surface) const;
     // A warning that Draw's result will not look as meant, empty when there
     // is none: the page height leaves no room for the bars between the
     // margins and the tails.
     std::string DrawWarning() const;
-    // Throws KarvelloError "No map is ticked. Tick the maps to draw." when no
-    // entry is ticked. Draw calls it first; the window calls it before it
-    // shows the save dialog.
+    // Throws KarvelloError kNoMapTicked when no entry is ticked. Draw calls it first; the window
+    // calls it before it shows the save dialog.
     void RequireTickedMaps() const;
     // Draw: the ticked maps into the file at path, through a canvas from the
     // factory, laid out with the figure settings. Returns what the drawing

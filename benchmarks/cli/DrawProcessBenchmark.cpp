@@ -3,8 +3,9 @@
 // large pair (200,000 markers in 5,000 maps, 250 genotypes a marker), one
 // map of 5,000 markers, and the real oat consensus map (a map table of
 // 16,668 markers in 21 groups, whose names listed twice are warned of on
-// standard error, which goes nowhere here). The counter peak_MB is the
-// process's peak resident memory.
+// standard error, which goes nowhere here) as before, fitted into 175 x
+// 230 mm with no labels and density strips, and that command in the classic
+// layout. The counter peak_MB is the process's peak resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -87,19 +88,38 @@ void DrawProcess(benchmark::State& state, const GeneratedPair& (*pairOf)()) {
     state.counters["emf_MB"] = static_cast<double>(std::filesystem::file_size(emf)) / 1e6;
 }
 
-void OatMap(benchmark::State& state) {
+// The oat map drawn with the options given: as before (none), fitted into
+// a journal page with no labels and density strips, and the same command in
+// the classic layout, so that the two compare in one run.
+void OatMap(benchmark::State& state, const std::vector<std::string>& options) {
     const std::string emf = (BenchFolder() / "oat.emf").string();
+    std::vector<std::string> args = {"draw", KARVELLO_OAT_MAP, "-o", emf};
+    args.insert(args.end(), options.begin(), options.end());
     long peak = 0;
     for (auto _ : state) {
-        peak = RunProgram({"draw", KARVELLO_OAT_MAP, "-o", emf});
+        peak = RunProgram(args);
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["emf_MB"] = static_cast<double>(std::filesystem::file_size(emf)) / 1e6;
 }
 
+const std::vector<std::string> kOatPage = {"--width",  "175mm", "--height", "230mm",
+                                           "--labels", "none",  "--density"};
+
+std::vector<std::string> Classic(std::vector<std::string> options) {
+    options.insert(options.end(), {"--layout", "classic"});
+    return options;
+}
+
 } // namespace
 
-BENCHMARK(OatMap)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(OatMap, AsBefore, std::vector<std::string>())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(OatMap, FittedPage, kOatPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(OatMap, FittedPageClassic, Classic(kOatPage))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(DrawProcess, AllMaps200k, &LargePair)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

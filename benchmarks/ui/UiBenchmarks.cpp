@@ -183,7 +183,7 @@ const Figure& BenchmarkFigure() {
 void BM_PagePreviewRepaint(benchmark::State& state) {
     const Figure& figure = BenchmarkFigure();
     PagePicture picture;
-    picture.Record([&](Surface& surface) {
+    picture.Record(FigureSettings{}, [&](Surface& surface) {
         (void)DrawMaps(figure.maps, surface, figure.settings, figure.markers);
     });
     PageView view(picture);

@@ -1,12 +1,15 @@
-// The example's metafile as another program sees it: LibreOffice renders it
+// The example's metafile as other programs see it: LibreOffice renders it
 // into a PDF, and every framework marker name of the drawn maps must be
-// there to read.
+// there to read; Inkscape imports a metafile of the figure layout at its true
+// size.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -76,6 +79,57 @@ TEST(RenderWithLibreOfficeTest, EveryFrameworkMarkerNameCanBeReadFromTheRendered
         }
     }
     EXPECT_GT(names, 20);
+}
+
+// Inkscape takes the figure layout's mapping mode at its word: the drawing
+// it imports fills the page less the edge room to within 1 %, where a
+// classic metafile's content comes out about 26 times its page.
+TEST(RenderWithInkscapeTest, AFigureLayoutMetafileImportsAtItsTrueSize) {
+    const QString inkscape = QStandardPaths::findExecutable("inkscape");
+    if (inkscape.isEmpty()) {
+        GTEST_SKIP() << "needs inkscape";
+    }
+    EnsureQtGui();
+    const test::ExampleMaps example = test::LoadBundledExample();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString emf = dir.filePath("figure.emf");
+    const QString svg = dir.filePath("figure.svg");
+    FigureSettings figure;
+    figure.RowWidth = 17500;
+    figure.Height = 23000;
+    figure.FontFace = "Arial"; // a face Inkscape has, measured as the metafile's is
+    {
+        auto canvas = CreateFileCanvas(emf.toStdString(), figure);
+        (void)DrawMaps(example.maps, canvas->surface(), PageLengths{}, example.markers, figure);
+        canvas->Commit();
+    }
+    const QString log =
+        RunProgram(inkscape, {emf, "--export-type=svg", "--export-filename=" + svg}, 180000);
+    ASSERT_TRUE(QFileInfo::exists(svg)) << log.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const auto millimetres = [&text](const QString& attribute) {
+        const QRegularExpression pattern(attribute + QStringLiteral("=\"([0-9.]+)mm\""));
+        return pattern.match(text).captured(1).toDouble();
+    };
+    const double pageWidth = millimetres(QStringLiteral("width"));
+    const double pageHeight = millimetres(QStringLiteral("height"));
+    EXPECT_GT(pageWidth, 50.0);
+    EXPECT_LE(pageWidth, 175.0);
+    EXPECT_LE(pageHeight, 230.0);
+    // The whole drawing's box, in pixels of 1/96 in: id,x,y,width,height.
+    const QStringList box = RunProgram(inkscape, {"--query-all", svg}, 180000)
+                                .split(u'\n')
+                                .filter(QStringLiteral("svg"))
+                                .value(0)
+                                .split(u',');
+    ASSERT_EQ(box.size(), 5) << box.join(u',').toStdString();
+    const double perPixel = 25.4 / 96.0;
+    const double edge = 2 * kDefaultEdgeRoom / 100.0;
+    EXPECT_NEAR(box[3].toDouble() * perPixel, pageWidth - edge, 0.01 * (pageWidth - edge));
+    EXPECT_NEAR(box[4].toDouble() * perPixel, pageHeight - edge, 0.01 * (pageHeight - edge));
 }
 
 } // namespace

@@ -444,19 +444,25 @@ TEST_F(WorkspaceTest, DrawGivesTheTickedMapsInListOrderFlippedWhereTheirFlagSays
     EXPECT_EQ(ws.TickedMapCopies(), (std::vector<LinkageMap>{stored[1]}));
 }
 
-TEST_F(WorkspaceTest, ThePageHoldsTheTickedMapsOrElseTheSelectedOneAsDrawWritesThem) {
+// The page holds exactly what Draw writes: the ticked maps, and with none
+// ticked nothing, refused in Draw's words, however a map is selected.
+TEST_F(WorkspaceTest, ThePageHoldsTheTickedMapsAsDrawWritesThem) {
     LoadFixture();
-    EXPECT_TRUE(ws.PageMapCopies().empty()) << "nothing ticked, nothing selected";
-
     ws.Select(0);
     ws.Flip(true);
-    const std::vector<LinkageMap> stored = ws.Maps();
-    EXPECT_EQ(ws.PageMapCopies(), (std::vector<LinkageMap>{FlippedCopy(stored[0])}));
+    EXPECT_FALSE(ws.AnyTicked());
+    RecordingSurface none;
+    try {
+        ws.DrawPage(none);
+        ADD_FAILURE() << "a page drawn with no map ticked";
+    } catch (const KarvelloError& error) {
+        EXPECT_EQ(error.what(), Workspace::kNoMapTicked);
+    }
+    EXPECT_TRUE(none.Log().empty()) << "the selected map is not on the page";
 
     ws.AcceptOptions(ws.Settings(), kBlue, {{1, 1, kRed}});
     ws.SetTicked(1, true);
-    EXPECT_EQ(ws.PageMapCopies(), (std::vector<LinkageMap>{stored[1]}))
-        << "a tick outweighs the selection";
+    EXPECT_TRUE(ws.AnyTicked());
     RecordingSurface page;
     ws.DrawPage(page);
     FakeCanvases record;

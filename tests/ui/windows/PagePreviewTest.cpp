@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +15,15 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 #include "WindowTestSupport.h"
 #include "drawing/DrawMaps.h"
+#include "drawing/SurfaceAdapters.h"
 #include "mapdata/Transforms.h"
+#include "platform/FileCanvases.h"
 #include "platform/PagePicture.h"
 #include "platform/TextMetrics.h"
 #include "render/DrawingRecorder.h"
@@ -72,20 +79,27 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
     EXPECT_TRUE(form().PagePreviewPicture().Empty());
     LoadExample();
     const Workspace& ws = form().workspace();
-    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked or selected";
+    const QString noneTicked = QStringLiteral("No map is ticked. Tick the maps to draw.");
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "nothing ticked";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
+    // A selected map is not what Draw writes, so the page does not show it.
     List()->setCurrentRow(1);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[1]})) << "the selected map";
-
     QTest::mouseClick(Child<QCheckBox>(form(), "CheckFlip"), Qt::LeftButton);
+    EXPECT_TRUE(form().PagePreviewPicture().Empty()) << "the selected map alone";
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
+
+    List()->item(1)->setCheckState(Qt::Checked);
     LinkageMap flipped = ws.Maps()[1];
     FlipMap(flipped);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "flipped at once";
+    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped})) << "ticked, as flipped";
+    EXPECT_TRUE(form().PageWindow().Message().isEmpty());
+    List()->item(1)->setCheckState(Qt::Unchecked);
 
     List()->item(0)->setCheckState(Qt::Checked);
     List()->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(PictureText(form()), DrawingOf(ws, {ws.Maps()[0], ws.Maps()[2]}))
-        << "the ticked maps outweigh the selection";
+        << "the ticked maps, whatever is selected";
 
     dialogs.options = [](OptionsWindow& window) {
         Child<NumberBox>(window, "SpinBarWidth")->SetValue(1500);
@@ -98,7 +112,8 @@ TEST_F(PagePreviewTest, ThePictureFollowsEveryChangeOfWhatDrawWouldWrite) {
         << "in the settings just taken";
 
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickNone"), Qt::LeftButton);
-    EXPECT_EQ(PictureText(form()), DrawingOf(ws, {flipped}));
+    EXPECT_TRUE(form().PagePreviewPicture().Empty());
+    EXPECT_EQ(form().PageWindow().Message(), noneTicked);
 
     Child<QLineEdit>(form(), "EditOutput")->setText(QStringLiteral("/nonexistent/out.txt"));
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonLoad"), Qt::LeftButton);
@@ -171,6 +186,167 @@ TEST_F(PagePreviewTest, AFigureThatDoesNotFitSaysInTheWindowsWordsWhatWouldFit) 
     EXPECT_LE(form().PagePreviewPicture().Page().Height(), needed.toDouble() * 100);
 }
 
+// Passes a drawing on to a file canvas and records a copy of it; the file's
+// canvas answers every measure.
+class CopyingSurface : public PassThroughSurface<Surface> {
+  public:
+    CopyingSurface(Surface& file, Surface& copy) : PassThroughSurface(file), copy_(copy) {}
+    void SetMapMode(MappingMode mode) override {
+        Both([&](Surface& s) { s.SetMapMode(mode); });
+    }
+    void SetPenColour(RgbColour c) override {
+        Both([&](Surface& s) { s.SetPenColour(c); });
+    }
+    void Rectangle(int x1, int y1, int x2, int y2) override {
+        Both([&](Surface& s) { s.Rectangle(x1, y1, x2, y2); });
+    }
+    void FillRectangle(int x1, int y1, int x2, int y2, RgbColour c) override {
+        Both([&](Surface& s) { s.FillRectangle(x1, y1, x2, y2, c); });
+    }
+    void MoveTo(int x, int y) override {
+        Both([&](Surface& s) { s.MoveTo(x, y); });
+    }
+    void LineTo(int x, int y) override {
+        Both([&](Surface& s) { s.LineTo(x, y); });
+    }
+    void TextOut(int x, int y, std::string_view text) override {
+        Both([&](Surface& s) { s.TextOut(x, y, text); });
+    }
+    void SetFontColour(RgbColour c) override {
+        Both([&](Surface& s) { s.SetFontColour(c); });
+    }
+    void SetItalic(bool italic) override {
+        Both([&](Surface& s) { s.SetItalic(italic); });
+    }
+    void SetTextEncoding(CharacterEncoding encoding) override {
+        copy_.SetTextEncoding(encoding);
+        PassThroughSurface::SetTextEncoding(encoding);
+    }
+
+  private:
+    void Both(const std::function<void(Surface&)>& call) {
+        call(copy_);
+        call(Target());
+    }
+    Surface& copy_;
+};
+
+// The platform's own file canvas, with a copy of what Draw draws on it.
+class CopyingCanvas : public FileCanvas {
+  public:
+    CopyingCanvas(std::unique_ptr<FileCanvas> file, Surface& copy)
+        : file_(std::move(file)), surface_(file_->surface(), copy) {}
+    Surface& surface() override { return surface_; }
+    void Commit() override { file_->Commit(); }
+
+  private:
+    std::unique_ptr<FileCanvas> file_;
+    CopyingSurface surface_;
+};
+
+// The page window shows the very drawing Draw writes into every format, for
+// each figure setting that changes it: the same measure, face, size, line
+// width, edge room and rows.
+TEST(PreviewIsTheFileTest, ThePagePreviewHoldsTheDrawingDrawWritesForEveryFigureSetting) {
+    test::FakeDialogs dialogs;
+    std::unique_ptr<DrawingRecorder> copy;
+    PlatformServices platform = PlatformServices::Default();
+    platform.CreateFileCanvas = [&copy](const std::string& path, const FigureSettings& figure) {
+        copy = std::make_unique<DrawingRecorder>(MetafileTextMetrics());
+        return std::make_unique<CopyingCanvas>(CreateFileCanvas(path, figure), *copy);
+    };
+    ProgramWindows windows = CreateWindows(dialogs.Make(), platform);
+    MainWindow& form = *windows.Form2;
+    Child<QLineEdit>(form, "EditInput")
+        ->setText(QString::fromStdString(test::ExamplePath("mouse.raw")));
+    Child<QLineEdit>(form, "EditOutput")
+        ->setText(QString::fromStdString(test::ExamplePath("mouse_tutorial.out")));
+    QTest::mouseClick(Child<QAbstractButton>(form, "ButtonLoad"), Qt::LeftButton);
+    QTest::mouseClick(Child<QAbstractButton>(form, "ButtonTickAll"), Qt::LeftButton);
+    ASSERT_TRUE(dialogs.errors.empty());
+
+    const auto type = [](OptionsWindow& window, const char* box, const char* text) {
+        auto* edit = Child<QLineEdit>(window, box);
+        edit->setText(QString::fromUtf8(text));
+        edit->setModified(true);
+    };
+    const auto pick = [](OptionsWindow& window, const char* list, const char* text) {
+        auto* combo = Child<QComboBox>(window, list);
+        combo->setCurrentIndex(combo->findText(QString::fromUtf8(text)));
+    };
+    const auto rows = [](OptionsWindow& window) {
+        Child<NumberBox>(window, "SpinPageWidth")->SetValue(9000);
+        Child<NumberBox>(window, "SpinRightMargin")->SetValue(0);
+        Child<QCheckBox>(window, "CheckRowWidth")->setChecked(true);
+    };
+    const struct {
+        const char* What;
+        std::function<void(OptionsWindow&)> Set;
+    } cases[] = {
+        {"the defaults", [](OptionsWindow&) {}},
+        {"a serif face at 12 pt",
+         [&](OptionsWindow& w) {
+             type(w, "EditFontFace", "Liberation Serif");
+             type(w, "EditFontHeight", "12pt");
+         }},
+        {"a small font, wide lines and edge room",
+         [&](OptionsWindow& w) {
+             type(w, "EditFontHeight", "5pt");
+             type(w, "EditLineWidth", "1pt");
+             type(w, "EditMargin", "7mm");
+         }},
+        {"classic rows 90 mm wide", [&](OptionsWindow& w) { rows(w); }},
+        {"the figure layout in a box",
+         [&](OptionsWindow& w) {
+             rows(w);
+             Child<NumberBox>(w, "SpinPageWidth")->SetValue(17500);
+             type(w, "EditHeight", "150mm");
+             pick(w, "ComboDistances", "positions");
+         }},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        dialogs.options = [&c](OptionsWindow& window) {
+            c.Set(window);
+            QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
+            return window.result();
+        };
+        QTest::mouseClick(Child<QAbstractButton>(form, "ButtonOptions"), Qt::LeftButton);
+        ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+        const PagePicture& picture = form.PagePreviewPicture();
+        ASSERT_FALSE(picture.Empty());
+        const std::string shown = PictureText(form);
+        for (const char* name : {"maps.pdf", "maps.emf", "maps.svg"}) {
+            SCOPED_TRACE(name);
+            dialogs.saveAnswers = {QString::fromStdString(folder.Path(name))};
+            QTest::mouseClick(Child<QAbstractButton>(form, "ButtonDraw"), Qt::LeftButton);
+            ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+            test::RecordingSurface written;
+            copy->Replay(written);
+            EXPECT_EQ(shown, written.Text());
+        }
+        // The page: that of the SVG, PDF and PNG files, edge room included.
+        const std::string svg = folder.Read("maps.svg");
+        const auto size = [&svg](const std::string& attribute) {
+            const auto at = svg.find(attribute + "=\"");
+            return at == std::string::npos
+                       ? -1.0
+                       : std::strtod(svg.c_str() + at + attribute.size() + 2, nullptr);
+        };
+        EXPECT_NEAR(size("width"), picture.Page().Width() / 100.0, 0.005);
+        EXPECT_NEAR(size("height"), picture.Page().Height() / 100.0, 0.005);
+        // Back to the defaults for the next case.
+        dialogs.options = [](OptionsWindow& window) {
+            window.HandIn(AllSettings{}, MarkerTable{}, CharacterEncoding::Windows1252);
+            window.FillControls();
+            QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
+            return window.result();
+        };
+        QTest::mouseClick(Child<QAbstractButton>(form, "ButtonOptions"), Qt::LeftButton);
+    }
+}
+
 // A picture of the example's first three maps, as Draw writes them.
 class PictureTest : public ::testing::Test {
   protected:
@@ -180,7 +356,7 @@ class PictureTest : public ::testing::Test {
         for (int i = 0; i < 3; ++i) {
             ws.SetTicked(i, true);
         }
-        picture.Record([&](Surface& surface) { ws.DrawPage(surface); });
+        picture.Record(ws.Figure(), [&](Surface& surface) { ws.DrawPage(surface); });
     }
     // The page painted at scale into an image the size of the whole page,
     // only the part in visible.
