@@ -19,6 +19,7 @@
 #include "drawing/DrawMaps.h"
 #include "mapdata/Annotations.h"
 #include "mapdata/FigureSettings.h"
+#include "mapdata/LodTable.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/MapRecords.h"
 #include "mapdata/QtlTable.h"
@@ -52,11 +53,13 @@ class Workspace {
     const FigureSettings& Figure() const { return figure_; }
     // Replaces the figure settings; nothing is redrawn. A sex-specific map
     // loaded shows the maps of the sex the settings name (the markers
-    // recoloured, each map's flip and tick kept). A sections table that they
-    // name anew is read first and checked against the loaded maps: one that
-    // fails throws KarvelloError naming the file, the line and the field,
-    // and changes nothing.
+    // recoloured, each map's flip and tick kept). A LOD table or a sections
+    // table that they name anew is read first and checked against the loaded
+    // maps: one that fails throws KarvelloError naming the file, the line and
+    // the field, and leaves the settings as they were.
     void SetFigure(const FigureSettings& figure);
+    // The LOD table that the figure settings name, as read, if any.
+    const std::optional<LodTableFile>& LodTable() const { return lodTable_; }
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
     const FigureAnnotations& Annotations() const { return annotations_; }
@@ -263,6 +266,8 @@ class Workspace {
     FigureSettings figure_;
     FigureAnnotations annotations_;
     std::optional<QtlTableFile> qtlTable_;
+    std::optional<LodTableFile> lodTable_;
+    std::string lodPath_; // the path lodTable_ was read from
     // The bar sections' table of the figure settings' SectionsFile, and its
     // path as given.
     std::optional<QtlTableFile> sectionTable_;
@@ -290,6 +295,9 @@ class Workspace {
     // against the loaded maps; an empty path drops it. Throws KarvelloError
     // naming the file, the line and the field, changing nothing.
     void TakeSectionsFile(const std::string& path);
+    // The LOD table at path: the one read already when it is that file,
+    // else read and checked against the loaded maps; none for no path.
+    std::optional<LodTableFile> LodTableAt(const std::string& path);
     // The annotations for a drawing of these maps, with the QTL placed.
     FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps) const;
 
