@@ -897,16 +897,25 @@ TEST(FigureLayoutTest, LodPanelsReachPastTheBarAndBreakAtGaps) {
     figure.LodThresholds = "3";
     figure.LodThresholdsX = "2";
     figure.MapOrder = "2,1";
+    figure.QtlFromLod = "1";
     RecordingSurface surface(kCharWidth, kLineHeight);
     surface.SetFontStateIgnored();
     FigurePlan plan;
     (void)DrawFigure(data.Maps, surface, PageLengths{}, data.Markers, figure,
                      WithLod(data, table, figure), &plan);
-    ExpectAFigure(data, {Read(surface), {}}, figure);
+    const Picture picture = Read(surface);
+    ExpectAFigure(data, {picture, {}}, figure);
     ASSERT_EQ(plan.LodPanels.size(), 2u);
     EXPECT_EQ(plan.LodPanels[0].MapIndex, 1u) << "X drawn first";
     EXPECT_LT(plan.LodPanels[0].ZeroX, plan.LodPanels[1].ZeroX);
     EXPECT_EQ(plan.LodPanels[0].AxisMax, plan.LodPanels[1].AxisMax) << "one axis";
+    // The QTL of chromosome 1's peak stands on chromosome 1, now the second
+    // map: right of X's panel, left of its own.
+    const auto qtl = std::find_if(picture.Cells.begin(), picture.Cells.end(),
+                                  [](const Cell& c) { return c.Text == "LOD 4.5"; });
+    ASSERT_NE(qtl, picture.Cells.end());
+    EXPECT_GT(qtl->Left, plan.LodPanels[0].ZeroX + plan.LodPanels[0].Width);
+    EXPECT_LT(qtl->Right, plan.LodPanels[1].ZeroX);
 
     const Traced black = Trace(surface, "0");
     const Traced curve = Trace(surface, "B27200");
