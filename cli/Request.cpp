@@ -136,7 +136,13 @@ void ReadFigureOption(CliRequest& request, const FigureSettingField& field, std:
                 throw UsageError(error.what());
             }
         }
-        request.Figure.*field.Text = text;
+        // A list takes one value an option, each added to those before.
+        if (field.Form == FigureTextForm::DecimalList &&
+            request.FigureGiven.contains(std::string(field.Name))) {
+            request.Figure.*field.Text += "," + std::string(text);
+        } else {
+            request.Figure.*field.Text = text;
+        }
         break;
     case FigureSettingKind::Flag:
         request.Figure.*field.Flag = true;
@@ -154,7 +160,7 @@ struct CommandSpec {
 
 constexpr auto kCommands = std::to_array<CommandSpec>({
     {"open", CliCommand::Open,
-     "  karvello open INPUT OUTPUT | MAPFILE       open the window with the maps\n"
+     "  karvello open [INPUT OUTPUT | MAPFILE]     open the window with the maps\n"
      "                                             loaded\n"},
     {"info", CliCommand::Info,
      "  karvello info INPUT OUTPUT | MAPFILE       the information text of a load\n"},
@@ -271,6 +277,7 @@ constexpr OptionSpec FigureOption(const FigureSettingField& field) {
     option.Value = field.OptionValue;
     option.Help = field.OptionHelp;
     option.Figure = &field;
+    option.Repeatable = field.Form == FigureTextForm::DecimalList;
     return option;
 }
 
@@ -484,6 +491,11 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             known->Apply(request, option, value);
         }
+    }
+    // "open" without files opens the empty window, as a desktop menu starts
+    // it with no file chosen.
+    if (request.Command == CliCommand::Open && positional.empty()) {
+        return request;
     }
     // A map file of another program stands alone.
     const bool oneFile = positional.size() == 1;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mapdata/LodTable.h"
 #include "mapdata/QtlTable.h"
 
 namespace karvello {
@@ -29,12 +30,19 @@ struct FigureAnnotations {
     // --qtl: intervals, each on one of the maps drawn (MapIndex counts the
     // maps handed to the drawing).
     std::vector<PlacedQtl> Qtls;
+    // --sections: parts of the bars filled with a colour, each on one of the
+    // maps drawn (MapIndex as for Qtls), a section's name its legend's text.
+    std::vector<PlacedQtl> Sections;
     // --show-only: when set, only markers of these names get a label; every
     // marker keeps its tick.
     std::optional<std::unordered_set<std::string>> ShowOnly;
     // --collapse N: markers at one position with more than N labels show the
     // first one's name and " (+K)" for the K left out; 0 = off.
     std::int32_t Collapse = 0;
+    // --lod: LOD profiles, each on one of the maps drawn, and the names of
+    // their curves (the LOD columns of the table).
+    std::vector<PlacedLodProfile> LodProfiles;
+    std::vector<std::string> LodCurves;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

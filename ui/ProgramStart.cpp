@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 #include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
+#include "ui/RememberedState.h"
 
 namespace karvello {
 
@@ -20,16 +22,30 @@ void SetApplicationTitle() {
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
 }
 
+void SetApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128, 256}) {
+        icon.addFile(QStringLiteral(":/karvello/karvello-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("karvello"));
+}
+
 int RunWindows(int& argc, char** argv, const std::optional<FilesToOpen>& open) {
     QApplication application(argc, argv);
     SetApplicationTitle();
+    SetApplicationIcon();
     const ProgramWindows windows = CreateWindows(Dialogs::System(), PlatformServices::Default());
+    const std::unique_ptr<QSettings> kept = ProgramSettings();
+    RestoreWindowState(*windows.Form2, *kept);
     windows.Form2->show();
     if (open) {
         windows.Form2->OpenFiles(QFile::decodeName(open->Input.c_str()),
                                  QFile::decodeName(open->Output.c_str()));
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    SaveWindowState(*windows.Form2, *kept);
+    return status;
 }
 
 } // namespace karvello

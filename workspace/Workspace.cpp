@@ -18,8 +18,10 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "drawing/DrawMaps.h"
+#include "drawing/DrawingColours.h"
 #include "drawing/Rounding.h"
 #include "drawing/SurfaceAdapters.h"
+#include "mapdata/FigureSettingsTable.h"
 #include "mapdata/InputReader.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/OutputReader.h"
@@ -471,7 +473,11 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
 }
 
 void Workspace::SetFigure(const FigureSettings& figure) {
+    std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
+    TakeSectionsFile(figure.SectionsFile);
     figure_ = figure;
+    lodTable_ = std::move(lodTable);
+    lodPath_ = figure_.LodFile;
     ShowSex();
 }
 
@@ -571,10 +577,35 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
         qtlTable = ReadCheckedQtlTable(file.QtlFile);
         NoteReadFile(file.QtlFile);
     }
+    std::optional<LodTableFile> lodTable = LodTableAt(file.Figure.LodFile);
+    // A sections table named anew is read before anything changes too.
+    TakeSectionsFile(file.Figure.SectionsFile);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
+    // SetFigure finds the LOD table read.
+    lodTable_ = std::move(lodTable);
+    lodPath_ = file.Figure.LodFile;
     SetFigure(file.Figure);
     annotations_ = file.Annotations;
     qtlTable_ = std::move(qtlTable);
+}
+
+std::optional<LodTableFile> Workspace::LodTableAt(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (lodTable_ && path == lodPath_) {
+        return lodTable_;
+    }
+    const TextLines lines = ReadTextLines(path);
+    RefuseNul(lines, FullPathForMessage(path));
+    LodTableFile table = ReadLodTable(lines.lines(), FullPathForMessage(path));
+    if (!maps_.empty()) {
+        // every group a map of the data
+        PlaceLodProfiles(table, maps_, &maps_, &table.Warnings);
+    }
+    // Read for the figure, it may not be written over by the drawing.
+    NoteReadFile(path);
+    return table;
 }
 
 void Workspace::SaveSettingsFile(const std::string& path) const {
@@ -661,27 +692,68 @@ void Workspace::DrawPage(Surface& surface) const {
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps) const {
     FigureAnnotations annotations = annotations_;
+    if (sectionTable_) {
+        annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
+    }
+
     annotations.Qtls.clear();
     if (qtlTable_) {
         annotations.Qtls = PlaceQtls(*qtlTable_, maps, &maps_);
     }
+    if (lodTable_) {
+        annotations.LodProfiles = PlaceLodProfiles(*lodTable_, maps, &maps_);
+        annotations.LodCurves = lodTable_->Curves;
+        if (!figure_.QtlFromLod.empty()) {
+            const auto drop = ReadDecimalList(figure_.QtlFromLod);
+            const auto thresholds = ReadDecimalList(figure_.LodThresholds);
+            const auto thresholdsX = ReadDecimalList(figure_.LodThresholdsX);
+            if (!thresholds || thresholds->empty() || !drop || drop->empty()) {
+                throw KarvelloError("QTL from LOD profiles are the peaks above a threshold: give "
+                                    "--lod-threshold with --qtl-from-lod.");
+            }
+            const double threshold = thresholds->front();
+            const double thresholdX =
+                thresholdsX && !thresholdsX->empty() ? thresholdsX->front() : threshold;
+            const std::vector<RgbColour> colours(std::begin(kLodColours), std::end(kLodColours));
+            for (PlacedQtl& qtl : QtlsFromLod(*lodTable_, annotations.LodProfiles, drop->front(),
+                                              threshold, thresholdX, colours)) {
+                annotations.Qtls.push_back(std::move(qtl));
+            }
+        }
+    }
     // Titles typed on a command line and QTL tables are UTF-8; the names of a
     // Mapmaker load, and so everything drawn beside them, are Windows-1252.
     if (encoding_ == CharacterEncoding::Windows1252) {
+        for (PlacedQtl& section : annotations.Sections) {
+            section.Qtl.Name = Utf8AsWindows1252(section.Qtl.Name);
+        }
         for (auto& [number, title] : annotations.TitleTexts) {
             title = Utf8AsWindows1252(title);
         }
         for (PlacedQtl& placed : annotations.Qtls) {
             placed.Qtl.Name = Utf8AsWindows1252(placed.Qtl.Name);
         }
+        for (std::string& curve : annotations.LodCurves) {
+            curve = Utf8AsWindows1252(curve);
+        }
     }
     return annotations;
 }
 
-QtlTableFile Workspace::ReadCheckedQtlTable(const std::string& path) const {
+void Workspace::TakeSectionsFile(const std::string& path) {
+    if (path.empty()) {
+        sectionTable_.reset();
+    } else if (!sectionTable_ || path != sectionsPath_) {
+        sectionTable_ = ReadCheckedQtlTable(path, IntervalTableKind::Sections);
+        NoteReadFile(path);
+    }
+    sectionsPath_ = path;
+}
+
+QtlTableFile Workspace::ReadCheckedQtlTable(const std::string& path, IntervalTableKind kind) const {
     const TextLines lines = ReadTextLines(path);
     RefuseNul(lines, FullPathForMessage(path));
-    QtlTableFile table = ReadQtlTable(lines.lines(), FullPathForMessage(path));
+    QtlTableFile table = ReadIntervalTable(lines.lines(), FullPathForMessage(path), kind);
     if (!maps_.empty()) {
         // every QTL on a map of the data, within it
         PlaceQtls(table, maps_, &maps_, &table.Warnings);

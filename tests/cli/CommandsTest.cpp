@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/Request.h"
 #include "drawing/DrawMaps.h"
 #include "mapdata/Transforms.h"
 #include "tests/support/Exceptions.h"
@@ -268,6 +269,59 @@ TEST_F(CommandsTest, NamesTypedInUtfEightFindTheNamesOfAWindows1252File) {
     EXPECT_NE(canvas.surface.Text().find("FontColour FF0000"), std::string::npos);
 }
 
+TEST_F(CommandsTest, DrawPutsLodProfilesBesideTheMapsWithTheirPeaksAsQtl) {
+    const std::string lod =
+        folder.Write("lod.csv", ",chr,pos,lod\nm1,1,0,1\nm2,1,5,4\nm3,1,10,1\nm4,2,0,0.5\n");
+    const auto parsed = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"draw", input, output, "-o", "maps.emf"};
+        args.insert(args.end(), options.begin(), options.end());
+        return ParseCommandLine(args);
+    };
+    const CliRequest request = parsed(
+        {"--lod", lod, "--lod-threshold", "3", "--lod-threshold", "3.5", "--qtl-from-lod", "1.5"});
+    EXPECT_EQ(request.Figure.LodThresholds, "3,3.5");
+    Run(request);
+    const std::string drawn = canvas.surface.Text();
+    EXPECT_NE(drawn.find("\"LOD 4.0\""), std::string::npos) << "the peak of map 1 as a QTL";
+    EXPECT_NE(drawn.find("\"thresholds 3, 3.5\""), std::string::npos);
+    EXPECT_NE(drawn.find("Pen B27200"), std::string::npos) << "the curve";
+
+    const struct {
+        std::vector<std::string> Options;
+        std::string Message;
+    } refused[] = {
+        {{"--lod-threshold", "3"},
+         "--lod-threshold draws on the LOD profiles of --lod: give --lod FILE."},
+        {{"--lod", lod, "--qtl-from-lod", "1.5"},
+         "QTL from LOD profiles are the peaks above a threshold: give --lod-threshold with "
+         "--qtl-from-lod."},
+        {{"--lod", folder.Write("stray.csv", "chr,pos,lod\n1,0,1\n\n9,0,1\n")},
+         "The group \"9\" on line 4 of \"" + folder.Path("stray.csv") +
+             "\" (its group column) names no map. There is no map 9: the data holds 2 maps. Is "
+             "the LOD table made for other maps?"},
+        {{"--lod", folder.Write("text.csv", "chr,pos,lod\n1,0,high\n")},
+         "The LOD \"lod\" \"high\" on line 2 of \"" + folder.Path("text.csv") +
+             "\" is not a number."},
+        {{"--lod", lod, "--layout", "classic"},
+         "LOD profiles are drawn in the figure layout only: leave out --layout classic, or "
+         "--lod."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Message);
+        EXPECT_EQ(ErrorOf(parsed(r.Options)), r.Message);
+    }
+    EXPECT_EQ(test::ThrownMessage<UsageError>([&] {
+                  parsed({"--lod-threshold", "3;4"});
+              }),
+              "Cannot read --lod-threshold \"3;4\": it must be decimal numbers parted by commas, "
+              "such as 2.7,3.2.");
+    EXPECT_EQ(test::ThrownMessage<UsageError>([&] {
+                  parsed({"--qtl-from-lod", "0"});
+              }),
+              "Cannot read --qtl-from-lod \"0\": it must be a decimal number above 0, such as "
+              "1.5.");
+}
+
 TEST_F(CommandsTest, AMapFileAloneIsLoadedAndDrawnOnItsPositions) {
     CliRequest request = Request(CliCommand::Maps);
     request.InputPath = folder.Write("map.csv", "group,marker,position\nLG1,a,-2\nLG1,b,3.5\n"
@@ -334,6 +388,37 @@ TEST_F(CommandsTest, SexChoosesThePositionsOfASexSpecificMap) {
     EXPECT_EQ(warnings, std::vector<std::string>{"--sex male is not used: the maps loaded give "
                                                  "each marker one position, not a female and a "
                                                  "male one."});
+}
+
+// --sections fills parts of the bars in the figure layout, which it asks
+// for, and names a bad table's file, line and field before anything is
+// drawn; the settings file keeps it.
+TEST_F(CommandsTest, SectionsComeFromTheirTableIntoTheFigureLayout) {
+    const std::string map = folder.Write("map.csv", "group,marker,position\nLG1,a,0\nLG1,b,30\n");
+    const std::string sections =
+        folder.Write("sections.csv", "map,start,end,colour,name\nLG1,5,20,#F4A582,introgression\n");
+    test::FakeCanvases drawn;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", sections}),
+               drawn.Factory());
+    EXPECT_NE(drawn.surface.Text().find("FillRectangle"), std::string::npos);
+    EXPECT_NE(drawn.surface.Text().find("\"introgression\""), std::string::npos);
+
+    const std::string bad = folder.Write("bad.csv", "map,start,end,colour\nLG1,5,20,pink\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", bad})),
+              "The colour \"pink\" on line 2 of \"" + bad + "\" is not written #RRGGBB.");
+    const std::string outside =
+        folder.Write("outside.csv", "map,start,end,colour\nLG2,5,20,#000000\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", outside})),
+              "The map \"LG2\" on line 2 of \"" + outside +
+                  "\" is not a map of the loaded data, which holds the maps \"LG1\".");
+
+    const std::string saved = folder.Path("s.json");
+    Run(ParseCommandLine(
+        {"draw", map, "-o", "m.svg", "--sections", sections, "--save-settings", saved}));
+    test::FakeCanvases again;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "n.svg", "--settings", saved}),
+               again.Factory());
+    EXPECT_NE(again.surface.Text().find("\"introgression\""), std::string::npos);
 }
 
 TEST_F(CommandsTest, ALoadErrorNamesTheFile) {

@@ -2,6 +2,7 @@
 // Dialogs that the test answers at once, a preview surface that records what
 // the window paints, and a way to reach a window's controls by name.
 
+#include <QPrinter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,10 @@ struct FakeDialogs {
     std::vector<bool> settingsSaves; // one entry a settings file dialog: whether to save
     std::deque<std::optional<QString>> textAnswers;
     std::vector<QString> textStarts;
+    std::vector<QString> messages; // the title and text of each information box
+    // Sets up the printer of each print dialog; the dialog is cancelled
+    // when there is none.
+    std::deque<std::function<void(QPrinter&)>> printAnswers;
 
     Dialogs Make() {
         Dialogs dialogs;
@@ -73,6 +78,21 @@ struct FakeDialogs {
             textStarts.push_back(start);
             return Next(textAnswers, "text");
         };
+        dialogs.ShowMessage = [this](QWidget*, const QString& title, const QString& text) {
+            messages.push_back(title + u'\n' + text);
+        };
+        dialogs.SetUpPrinter = [this](QWidget*, QPrinter& printer) {
+            if (printAnswers.empty()) {
+                ADD_FAILURE() << "unexpected print dialog";
+                return false;
+            }
+            const auto answer = printAnswers.front();
+            printAnswers.pop_front();
+            if (answer) {
+                answer(printer);
+            }
+            return static_cast<bool>(answer);
+        };
         return dialogs;
     }
 
@@ -83,7 +103,10 @@ struct FakeDialogs {
             ADD_FAILURE() << "unexpected " << which << " dialog";
             return std::nullopt;
         }
-        std::optional<T> answer = answers.front();
+        // Swapped out rather than copied: GCC 12 takes a copy of an
+        // optional QString for one that may be uninitialised.
+        std::optional<T> answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
     }
