@@ -116,7 +116,8 @@ void SmallMapDrawn(benchmark::State& state, bool replacing) {
     const auto folder = std::filesystem::path(pair.Input).parent_path();
     static int run = 0; // across repetitions
     for (auto _ : state) {
-        const auto emf = folder / (replacing ? "maps.emf" : "new-" + std::to_string(run++) + ".emf");
+        const auto emf =
+            folder / (replacing ? "maps.emf" : "new-" + std::to_string(run++) + ".emf");
         RunProgram({"draw", pair.Input, pair.Output, "-o", emf.string()});
     }
 }
@@ -165,7 +166,11 @@ void HyperFigure(benchmark::State& state, bool lod) {
 
 } // namespace
 
-BENCHMARK(SmallMapListed)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(30)->ReportAggregatesOnly();
+BENCHMARK(SmallMapListed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly();
 BENCHMARK_CAPTURE(SmallMapDrawn, IntoANewFile, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
