@@ -75,9 +75,14 @@ class MainWindow : public QMainWindow {
     const RecentFiles& Recent() const { return recent_; }
     void SetRecent(RecentFiles recent);
     static constexpr std::size_t kRecentCount = 8;
+    // Reads settings kept from an earlier run (a settings file's text) over
+    // the current ones and applies them; text that does not read changes
+    // nothing and is named in the status line.
+    void RestoreSettings(const std::string& text);
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Files dropped on the window open as "Open map table..." opens one
     // (one file) or as a Mapmaker pair (two files; the one that begins like
     // an input file is the input).
