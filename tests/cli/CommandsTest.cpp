@@ -325,23 +325,24 @@ TEST_F(CommandsTest, DrawPutsLodProfilesBesideTheMapsWithTheirPeaksAsQtl) {
 TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
     const std::string maps = folder.Write("maps.csv", "group,marker,position\nA,a,0\nA,b,5\nA,c,9\n"
                                                       "B,c,10\nB,b,12\nB,d,15\nC,e,0\nC,f,3\n");
-    const auto drawn = [&](std::string compare, bool shift) {
-        CliRequest request = Request(CliCommand::Draw);
-        request.InputPath = maps;
-        request.OutputPath.clear();
-        request.Figure.Compare = std::move(compare);
-        request.Figure.CompareShift = shift;
-        request.Figure.Distances = "positions";
+    const auto parsed = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"draw",     maps,          "-o",
+                                         "maps.emf", "--distances", "positions"};
+        args.insert(args.end(), options.begin(), options.end());
+        return ParseCommandLine(args);
+    };
+    const auto drawn = [&](std::vector<std::string> options) {
         canvas.surface.ClearLog();
-        RunRequest(request, canvas.Factory());
+        Run(parsed(std::move(options)));
         return canvas.surface.Text();
     };
-    const std::string text = drawn("B,A", false);
+    const std::string text = drawn({"--compare", "B,A"});
     EXPECT_EQ(text.find("\"e\""), std::string::npos) << "map C is not compared";
     EXPECT_NE(text.find("\"d\""), std::string::npos);
     EXPECT_NE(text.find("\"10.0\""), std::string::npos);
     EXPECT_NE(text.find("\"a marker only one map holds\""), std::string::npos);
-    EXPECT_EQ(drawn("B,A", true).find("\"10.0\""), std::string::npos) << "B starts at 0";
+    EXPECT_EQ(drawn({"--compare", "B,A", "--compare-shift"}).find("\"10.0\""), std::string::npos)
+        << "B starts at 0";
 
     const struct {
         std::string Compare;
@@ -349,15 +350,12 @@ TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
     } refused[] = {
         {"A", "--compare \"A\" names 1 map: name two maps, as 1,2 or 4,X."},
         {"A,A", "--compare \"A,A\" names 2 maps, the same twice: name two maps, as 1,2 or 4,X."},
-        {"A,Z", "There is no map Z"},
+        {"A,Z", "There is no map \"Z\": the map file holds 3 maps"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.Compare);
-        CliRequest request = Request(CliCommand::Draw);
-        request.InputPath = maps;
-        request.OutputPath.clear();
-        request.Figure.Compare = r.Compare;
-        EXPECT_EQ(ErrorOf(request).rfind(r.Message, 0), 0u) << ErrorOf(request);
+        const std::string message = ErrorOf(parsed({"--compare", r.Compare}));
+        EXPECT_EQ(message.rfind(r.Message, 0), 0u) << message;
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(OptionsWindowTest, IsCreatedHiddenWithItsCaptionAndNoRangeShown) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     // The figure section stands right of the 507 pixels of the first two,
     // its twenty-seven settings one under the other.
-    EXPECT_EQ(window.size(), QSize(777, 813));
+    EXPECT_EQ(window.size(), QSize(777, 869));
 }
 
 TEST_F(OptionsWindowTest, OpeningShowsTheCopiesWithNoRangeSelectedAndTheEditorBlank) {
