@@ -372,7 +372,7 @@ void MainWindow::RequestPreview() {
 }
 
 void MainWindow::ChooseFile(QLineEdit& box) {
-    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_)) {
+    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapmakerFile)) {
         lastOpenFile_ = *chosen;
         box.setText(*chosen);
     }
@@ -464,7 +464,7 @@ void MainWindow::LoadClick() {
 }
 
 void MainWindow::OpenMapTableClick() {
-    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_)) {
+    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapFile)) {
         lastOpenFile_ = *chosen;
         OpenFiles(*chosen, QString());
     }
