@@ -222,6 +222,17 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             ranges);
 
     workspace.SetFigure(WithFigureOptions(workspace.Figure(), request));
+    if (workspace.Figure().LodFile.empty()) {
+        for (const char* name : {"LodThresholds", "LodThresholdsX", "QtlFromLod"}) {
+            if (request.FigureGiven.contains(name)) {
+                throw KarvelloError(std::string(FindFigureSetting(name)->Option) +
+                                    " draws on the LOD profiles of --lod: give --lod FILE.");
+            }
+        }
+    }
+    if (const auto& table = workspace.LodTable(); table && warnings != nullptr) {
+        warnings->insert(warnings->end(), table->Warnings.begin(), table->Warnings.end());
+    }
     if (request.FigureGiven.contains("Sex") && !workspace.SexSpecific() && warnings != nullptr) {
         warnings->push_back("--sex " + request.Figure.Sex +
                             " is not used: the maps loaded give each marker one position, not a "

@@ -136,7 +136,13 @@ void ReadFigureOption(CliRequest& request, const FigureSettingField& field, std:
                 throw UsageError(error.what());
             }
         }
-        request.Figure.*field.Text = text;
+        // A list takes one value an option, each added to those before.
+        if (field.Form == FigureTextForm::DecimalList &&
+            request.FigureGiven.contains(std::string(field.Name))) {
+            request.Figure.*field.Text += "," + std::string(text);
+        } else {
+            request.Figure.*field.Text = text;
+        }
         break;
     case FigureSettingKind::Flag:
         request.Figure.*field.Flag = true;
@@ -271,6 +277,7 @@ constexpr OptionSpec FigureOption(const FigureSettingField& field) {
     option.Value = field.OptionValue;
     option.Help = field.OptionHelp;
     option.Figure = &field;
+    option.Repeatable = field.Form == FigureTextForm::DecimalList;
     return option;
 }
 

@@ -102,6 +102,10 @@ DrawReport DrawMaps(const std::vector<LinkageMap>& maps, Surface& surface,
     if (!figure.Layout.empty() && figure.Layout != "figure" && figure.Layout != "classic") {
         throw KarvelloError("The layout \"" + figure.Layout + "\" is neither figure nor classic.");
     }
+    if (!annotations.LodProfiles.empty() && !UsesFigureLayout(figure)) {
+        throw KarvelloError("LOD profiles are drawn in the figure layout only: leave out "
+                            "--layout classic, or --lod.");
+    }
     if (UsesFigureLayout(figure)) {
         return DrawFigure(maps, surface, settings, markers, figure, annotations);
     }

@@ -45,6 +45,9 @@ constexpr double kSwatchWidth = 300.0;
 // scale (ColorBrewer's "Blues"), as 0x00BBGGRR.
 constexpr RgbColour kDensityColours[] = {0xEFDBC6, 0xE1CA9E, 0xD6AE6B, 0xBD8231, 0x9C5108};
 constexpr int kDensityClasses = 5;
+// Threshold lines of the LOD panels: dashes of 1 mm, 0.6 mm apart.
+constexpr double kDashLength = 100.0;
+constexpr double kDashGap = 60.0;
 
 // The least of 1, 2 and 5 times a power of ten that is at least x (x > 0).
 double NiceStep(double x) {
@@ -123,6 +126,13 @@ struct MapPlan {
     int PlacedWidth = 0; // the widest placed name
     std::vector<const QtlInterval*> Qtls;
     std::vector<int> QtlWidths;
+    // Its LOD profile, if any, in a panel from LodLeft; the rows of a
+    // profile may reach past the bar's ends, to ExtentTop and ExtentBottom
+    // (cM down the map from its first entry; 0 and LengthCM without one).
+    const PlacedLodProfile* Lod = nullptr;
+    double LodLeft = 0.0;
+    double ExtentTop = 0.0;
+    double ExtentBottom = 0.0;
     std::optional<std::string> Title;
     int TitleWidth = 0;
     // Across, from where its distance column starts.
@@ -196,6 +206,9 @@ class FigureLayout {
         if (density_) {
             MeasureLegend(width);
         }
+        if (lod_) {
+            MeasureLodLegend(width);
+        }
         // What is drawn is measured as it will stand; should rounding, a pen
         // or a label beyond its row take it past the box, the rows are chosen
         // again for a box less by that much, and at the least scale at last.
@@ -223,6 +236,7 @@ class FigureLayout {
             planOut->Scale = fit->Scale;
             planOut->Width = fit->DrawnWidth;
             planOut->Height = fit->DrawnHeight;
+            planOut->LodPanels = lodPanels_;
         }
         return report;
     }
@@ -299,6 +313,12 @@ class FigureLayout {
             label.Width = std::max(label.Width, w);
         }
         return label;
+    }
+
+    // cM down the map from its first entry to a position of its own.
+    static double OffsetOf(const LinkageMap& map, double position) {
+        const double offset = position - map.FirstPosition;
+        return map.Flipped ? MapLength(map) - offset : offset;
     }
 
     double PositionOf(const LinkageMap& map, double cm) const {
@@ -438,6 +458,20 @@ class FigureLayout {
                 x -= 2.0 * s_.TextPadding;
             }
         }
+        plan.ExtentBottom = plan.LengthCM;
+        for (const PlacedLodProfile& profile : a_.LodProfiles) {
+            if (profile.MapIndex == index) {
+                plan.Lod = &profile;
+                for (double position : profile.Profile.Positions) {
+                    const double offset = OffsetOf(map, position);
+                    plan.ExtentTop = std::min(plan.ExtentTop, offset);
+                    plan.ExtentBottom = std::max(plan.ExtentBottom, offset);
+                }
+                plan.LodLeft = x + 2.0 * s_.TextPadding;
+                x = plan.LodLeft + figure_.LodWidth + lodOverhang_;
+                break;
+            }
+        }
         plan.Right = x;
         plan.Title = TitleOf(map);
         if (plan.Title) {
@@ -462,6 +496,7 @@ class FigureLayout {
         for (const LinkageMap& map : maps_) {
             axisTop_ = alignTop_ ? 0.0 : std::min(axisTop_, map.FirstPosition);
         }
+        MeasureLodAxis();
         plans_.clear();
         plans_.reserve(maps_.size());
         for (std::size_t i = 0; i < maps_.size(); ++i) {
@@ -469,7 +504,7 @@ class FigureLayout {
         }
         axisLength_ = 0.0;
         for (const MapPlan& plan : plans_) {
-            axisLength_ = std::max(axisLength_, plan.StartCM + plan.LengthCM);
+            axisLength_ = std::max(axisLength_, BottomOf(plan));
         }
         titleBand_ = 0.0;
         rulerRoom_ = 0.0;
@@ -510,6 +545,22 @@ class FigureLayout {
         return titles || a_.Ruler ? lineHeight_ + 2.0 * s_.TextPadding : 0.0;
     }
 
+    // Above the bars of a row: its titles, and the LOD axis's numbers.
+    double TopBand(std::size_t first, std::size_t last) const {
+        double band = TitleBand(RowHasTitles(first, last));
+        for (std::size_t i = first; i < last; ++i) {
+            if (plans_[i].Lod != nullptr) {
+                return band + lineHeight_ + pre_ + halfPen_;
+            }
+        }
+        return band;
+    }
+
+    // Where a map's drawing begins and ends on the figure's axis: its bar,
+    // and the rows of its LOD profile.
+    static double TopOf(const MapPlan& plan) { return plan.StartCM + plan.ExtentTop; }
+    static double BottomOf(const MapPlan& plan) { return plan.StartCM + plan.ExtentBottom; }
+
     // The height of the row of maps first..last-1 at a scale, its title band
     // included.
     double RowHeight(std::size_t first, std::size_t last, double scale) const {
@@ -517,12 +568,11 @@ class FigureLayout {
         double bottom = std::numeric_limits<double>::lowest();
         double stack = 0.0;
         for (std::size_t i = first; i < last; ++i) {
-            top = std::min(top, plans_[i].StartCM);
-            bottom = std::max(bottom, plans_[i].StartCM + plans_[i].LengthCM);
+            top = std::min(top, TopOf(plans_[i]));
+            bottom = std::max(bottom, BottomOf(plans_[i]));
             stack = std::max(stack, plans_[i].Stack);
         }
-        return TitleBand(RowHasTitles(first, last)) +
-               std::max((bottom - top) * scale + 2 * halfEdge_, stack);
+        return TopBand(first, last) + std::max((bottom - top) * scale + 2 * halfEdge_, stack);
     }
 
     double RowWidth(std::size_t first, std::size_t last) const {
@@ -777,6 +827,7 @@ class FigureLayout {
         if (density_) {
             Bin(fit.Scale);
         }
+        lodPanels_.clear();
         std::vector<DrawnMap> drawn(plans_.size());
         double rowTop = 0.0;
         for (std::size_t r = 0; r < fit.Rows.size(); ++r) {
@@ -787,11 +838,11 @@ class FigureLayout {
             double bottom = std::numeric_limits<double>::lowest();
             double stack = 0.0;
             for (std::size_t i : row) {
-                top = std::min(top, plans_[i].StartCM);
-                bottom = std::max(bottom, plans_[i].StartCM + plans_[i].LengthCM);
+                top = std::min(top, TopOf(plans_[i]));
+                bottom = std::max(bottom, BottomOf(plans_[i]));
                 stack = std::max(stack, plans_[i].Stack);
             }
-            const double titleBand = TitleBand(RowHasTitles(first, last));
+            const double titleBand = TopBand(first, last);
             const double barBand = (bottom - top) * fit.Scale + 2 * halfEdge_;
             const double extra = std::max(0.0, stack - barBand) / 2;
             const double bandTop = rowTop + titleBand;
@@ -828,6 +879,10 @@ class FigureLayout {
         }
         if (density_) {
             DrawLegend(page, target, rowTop);
+            rowTop += legendLines_ * lineHeight_ + figure_.RowGap;
+        }
+        if (lod_) {
+            DrawLodLegend(page, target, rowTop);
         }
         if (report != nullptr && a_.Links) {
             for (std::size_t r = 0; r + 1 < fit.Rows.size(); ++r) {
@@ -927,7 +982,8 @@ class FigureLayout {
     }
     // Room for the legend below the rows: the row gap and one or two lines.
     double LegendBand() const {
-        return density_ ? figure_.RowGap + legendLines_ * lineHeight_ : 0.0;
+        return (density_ ? figure_.RowGap + legendLines_ * lineHeight_ : 0.0) +
+               (lod_ ? figure_.RowGap + LodLegendLines() * lineHeight_ : 0.0);
     }
     // Whether the legend takes one line or two (caption, then swatches),
     // from the widest texts it may write.
@@ -953,6 +1009,200 @@ class FigureLayout {
             const std::string text = ClassText(k);
             page.TextOut(x, y, text);
             x += target.TextWidth(text) + 2.0 * s_.TextPadding;
+        }
+    }
+
+    // ---- LOD profiles -------------------------------------------------------
+
+    // The LOD axis that every panel shares: from 0 to the least multiple of
+    // its step that reaches the greatest LOD and threshold, the step the
+    // least of 1, 2 and 5 times a power of ten that leaves the numbers their
+    // own width apart across a panel.
+    void MeasureLodAxis() {
+        lod_ = false;
+        double greatest = 0.0;
+        for (const PlacedLodProfile& profile : a_.LodProfiles) {
+            if (profile.MapIndex >= maps_.size()) {
+                continue;
+            }
+            lod_ = true;
+            for (const auto& lods : profile.Profile.Lods) {
+                for (double lod : lods) {
+                    if (!std::isnan(lod)) {
+                        greatest = std::max(greatest, lod);
+                    }
+                }
+            }
+        }
+        lodOverhang_ = 0.0;
+        if (!lod_) {
+            return;
+        }
+        thresholds_ = ReadDecimalList(figure_.LodThresholds).value_or(std::vector<double>());
+        thresholdsX_ = ReadDecimalList(figure_.LodThresholdsX).value_or(std::vector<double>());
+        if (thresholdsX_.empty()) {
+            thresholdsX_ = thresholds_;
+        }
+        for (const auto* list : {&thresholds_, &thresholdsX_}) {
+            for (double threshold : *list) {
+                greatest = std::max(greatest, threshold);
+            }
+        }
+        if (!(greatest > 0.0)) {
+            greatest = 1.0;
+        }
+        const double width = std::max(1, figure_.LodWidth);
+        for (lodStep_ = std::max(0.1, NiceStep(greatest / 10.0));;
+             lodStep_ = NiceStep(lodStep_ * 1.5)) {
+            lodAxisMax_ = std::ceil(greatest / lodStep_ - 1e-9) * lodStep_;
+            double widest = 0.0;
+            for (double value = 0.0; value <= lodAxisMax_ + lodStep_ / 2; value += lodStep_) {
+                widest = std::max<double>(widest, PlainWidth(StepText(value)));
+            }
+            lodOverhang_ = widest / 2.0;
+            if (width * lodStep_ / lodAxisMax_ >= widest + s_.TextPadding ||
+                lodAxisMax_ <= lodStep_) {
+                break;
+            }
+        }
+    }
+
+    // The legend's items, flowed into lines no wider than width (0: one
+    // line): the curves, the thresholds, and what a QTL from a profile shows.
+    void MeasureLodLegend(double width) {
+        lodLegend_.clear();
+        lodLegend_.push_back({kNoSwatch, "LOD profiles (axis above each panel):"});
+        for (std::size_t c = 0; c < a_.LodCurves.size(); ++c) {
+            lodLegend_.push_back({static_cast<int>(c), a_.LodCurves[c]});
+        }
+        // The thresholds as written.
+        const auto listed = [](std::string_view values) {
+            std::string text;
+            for (const char c : values) {
+                text += c == ',' ? std::string(", ") : std::string(1, c);
+            }
+            return text;
+        };
+        if (!thresholds_.empty()) {
+            lodLegend_.push_back(
+                {kDashSwatch,
+                 (thresholds_.size() == 1 ? "threshold " : "thresholds ") +
+                     listed(figure_.LodThresholds) +
+                     (thresholdsX_ != thresholds_ ? "; X: " + listed(figure_.LodThresholdsX)
+                                                  : std::string())});
+        } else if (!thresholdsX_.empty()) {
+            lodLegend_.push_back(
+                {kDashSwatch, "threshold of X: " + listed(figure_.LodThresholdsX)});
+        }
+        if (!figure_.QtlFromLod.empty()) {
+            lodLegend_.push_back({kNoSwatch, "QTL: " + figure_.QtlFromLod +
+                                                 "-LOD support interval, line at the peak"});
+        }
+        double x = 0.0;
+        int line = 0;
+        for (LegendItem& item : lodLegend_) {
+            item.Width = PlainWidth(item.Text) +
+                         (item.Swatch == kNoSwatch ? 0.0 : kSwatchWidth + s_.TextPadding);
+            if (x > 0 && width > 0 && x + item.Width > width) {
+                x = 0.0;
+                ++line;
+            }
+            item.Line = line;
+            item.X = x;
+            x += item.Width + 2.0 * s_.TextPadding;
+        }
+    }
+    int LodLegendLines() const { return lodLegend_.empty() ? 0 : lodLegend_.back().Line + 1; }
+
+    void DrawLodLegend(PagePoints& page, Surface& target, double top) {
+        target.SetItalic(false);
+        target.SetFontColour(kBlack);
+        for (const LegendItem& item : lodLegend_) {
+            const double y = top + item.Line * lineHeight_;
+            double x = item.X;
+            if (item.Swatch != kNoSwatch) {
+                const double middle = y + lineHeight_ / 2.0;
+                if (item.Swatch == kDashSwatch) {
+                    target.SetPenColour(kThresholdGrey);
+                    DashedLine(page, x, x + kSwatchWidth, middle, true);
+                } else {
+                    target.SetPenColour(CurveColour(static_cast<std::size_t>(item.Swatch)));
+                    page.MoveTo(x, middle);
+                    page.LineTo(x + kSwatchWidth, middle);
+                }
+                x += kSwatchWidth + s_.TextPadding;
+            }
+            page.TextOut(x, y, item.Text);
+        }
+    }
+
+    static RgbColour CurveColour(std::size_t curve) {
+        return kLodColours[curve % std::size(kLodColours)];
+    }
+
+    // Dashes from one end to the other: across at y, or down at x.
+    static void DashedLine(PagePoints& page, double from, double to, double at, bool across) {
+        for (double d = from; d < to; d += kDashLength + kDashGap) {
+            const double end = std::min(to, d + kDashLength);
+            page.MoveTo(across ? d : at, across ? at : d);
+            page.LineTo(across ? end : at, across ? at : end);
+        }
+    }
+
+    // A map's LOD panel: its axis along the top (numbers above) and down its
+    // left side at LOD 0, the threshold lines dashed, and a curve a
+    // phenotype, broken where a score is missing.
+    template <typename MarkerY>
+    void DrawLodPanel(const MapPlan& plan, PagePoints& page, Surface& target, double left,
+                      const MarkerY& markerY) {
+        const LinkageMap& map = maps_[plan.Index];
+        const LodProfile& profile = plan.Lod->Profile;
+        const double zeroX = left + plan.LodLeft;
+        const double width = figure_.LodWidth;
+        const double top = markerY(plan.ExtentTop) - s_.TailLength;
+        const double bottom = markerY(plan.ExtentBottom) + s_.TailLength;
+        const auto lodX = [&](double lod) {
+            return zeroX + std::clamp(lod, 0.0, lodAxisMax_) / lodAxisMax_ * width;
+        };
+        lodPanels_.push_back({plan.Index, zeroX, width, lodAxisMax_, markerY(0.0)});
+
+        target.SetPenColour(kBlack);
+        page.MoveTo(zeroX, bottom);
+        page.LineTo(zeroX, top);
+        page.LineTo(zeroX + width, top);
+        target.SetFontColour(kBlack);
+        target.SetItalic(false);
+        for (double value = 0.0; value <= lodAxisMax_ + lodStep_ / 2; value += lodStep_) {
+            const double x = lodX(value);
+            page.MoveTo(x, top);
+            page.LineTo(x, top - pre_);
+            const std::string text = StepText(value);
+            page.TextOut(x - target.TextWidth(text) / 2.0, top - pre_ - lineHeight_, text);
+        }
+        target.SetPenColour(kThresholdGrey);
+        for (double threshold : plan.Lod->IsX ? thresholdsX_ : thresholds_) {
+            if (threshold > 0.0 && threshold <= lodAxisMax_) {
+                DashedLine(page, top, bottom, lodX(threshold), false);
+            }
+        }
+        for (std::size_t c = 0; c < profile.Lods.size(); ++c) {
+            target.SetPenColour(CurveColour(c));
+            bool drawing = false;
+            for (std::size_t r = 0; r < profile.Positions.size(); ++r) {
+                const double lod = profile.Lods[c][r];
+                if (std::isnan(lod)) {
+                    drawing = false;
+                    continue;
+                }
+                const double x = lodX(lod);
+                const double y = markerY(OffsetOf(map, profile.Positions[r]));
+                if (drawing) {
+                    page.LineTo(x, y);
+                } else {
+                    page.MoveTo(x, y);
+                }
+                drawing = true;
+            }
         }
     }
 
@@ -1108,6 +1358,9 @@ class FigureLayout {
         if (!plan.Qtls.empty()) {
             DrawQtls(plan, page, target, left, markerY, drawn.Blocked);
         }
+        if (plan.Lod != nullptr) {
+            DrawLodPanel(plan, page, target, left, markerY);
+        }
         std::sort(drawn.Blocked.begin(), drawn.Blocked.end());
         return drawn;
     }
@@ -1163,13 +1416,7 @@ class FigureLayout {
     void DrawQtls(const MapPlan& plan, PagePoints& page, Surface& target, double left,
                   const MarkerY& markerY, std::vector<std::pair<double, double>>& blocked) {
         const LinkageMap& map = maps_[plan.Index];
-        auto y = [&](double position) {
-            double offset = position - map.FirstPosition;
-            if (map.Flipped) {
-                offset = MapLength(map) - offset;
-            }
-            return markerY(offset);
-        };
+        auto y = [&](double position) { return markerY(OffsetOf(map, position)); };
         const double width = QtlBoxWidth();
         double x = left + plan.QtlLeft;
         target.SetItalic(false);
@@ -1192,6 +1439,11 @@ class FigureLayout {
                 page.LineTo(x + width, bottom);
             }
             target.Rectangle(page.X(x), page.Y(boxTop), page.X(x + width), page.Y(boxBottom));
+            if (qtl.Peak) {
+                // The peak: a line across the box.
+                page.MoveTo(x, y(*qtl.Peak));
+                page.LineTo(x + width, y(*qtl.Peak));
+            }
             target.SetFontColour(colour);
             const double textTop = (boxTop + boxBottom) / 2 - lineHeight_ / 2.0;
             page.TextOut(x + width + s_.TextPadding, textTop, qtl.Name);
@@ -1282,6 +1534,26 @@ class FigureLayout {
     int rulerLabelWidth_ = 0;
     std::vector<MapPlan> plans_;
     std::vector<std::int64_t> links_; // links between map i and map i+1
+    // The LOD panels: whether any is drawn, the axis's step and greatest
+    // value, how far its numbers reach right of a panel, the thresholds, and
+    // the legend's items.
+    bool lod_ = false;
+    double lodStep_ = 1.0;
+    double lodAxisMax_ = 1.0;
+    double lodOverhang_ = 0.0;
+    std::vector<double> thresholds_;
+    std::vector<double> thresholdsX_;
+    struct LegendItem {
+        int Swatch = kNoSwatch; // a curve's index, or kNoSwatch, kDashSwatch
+        std::string Text;
+        double Width = 0.0; // swatch and text
+        int Line = 0;
+        double X = 0.0;
+    };
+    static constexpr int kNoSwatch = -1;
+    static constexpr int kDashSwatch = -2;
+    std::vector<LegendItem> lodLegend_;
+    std::vector<FigurePlan::LodPanel> lodPanels_;
 };
 
 } // namespace
@@ -1431,11 +1703,20 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
     }
     std::vector<LinkageMap> ordered;
     ordered.reserve(maps.size());
-    for (std::size_t i : chosen) {
-        ordered.push_back(maps[i]);
+    std::vector<std::size_t> placeOf(maps.size());
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        ordered.push_back(maps[chosen[k]]);
+        placeOf[chosen[k]] = k;
     }
-    FigureLayout layout(ordered, surface, settings, markers, figure, annotations,
-                        std::move(fixedStarts));
+    // What stands on a map follows it to its place.
+    FigureAnnotations moved = annotations;
+    for (PlacedQtl& qtl : moved.Qtls) {
+        qtl.MapIndex = qtl.MapIndex < maps.size() ? placeOf[qtl.MapIndex] : maps.size();
+    }
+    for (PlacedLodProfile& profile : moved.LodProfiles) {
+        profile.MapIndex = profile.MapIndex < maps.size() ? placeOf[profile.MapIndex] : maps.size();
+    }
+    FigureLayout layout(ordered, surface, settings, markers, figure, moved, std::move(fixedStarts));
     DrawReport report = layout.Draw(plan);
     if (plan != nullptr) {
         // The rows by index into the maps as handed in.
@@ -1443,6 +1724,9 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
             for (std::size_t& index : row) {
                 index = chosen[index];
             }
+        }
+        for (auto& panel : plan->LodPanels) {
+            panel.MapIndex = chosen[panel.MapIndex];
         }
     }
     return report;

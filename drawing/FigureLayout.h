@@ -26,6 +26,17 @@ struct FigurePlan {
     // The size of what is drawn, without the edge room.
     double Width = 0.0;
     double Height = 0.0;
+    // Where each LOD panel stands, in page units from the top-left corner
+    // of what is drawn, y downward: LOD 0 at ZeroX, AxisMax at ZeroX plus
+    // Width; the map's first entry at TopY, each cM Scale further down.
+    struct LodPanel {
+        std::size_t MapIndex = 0;
+        double ZeroX = 0.0;
+        double Width = 0.0;
+        double AxisMax = 0.0;
+        double TopY = 0.0;
+    };
+    std::vector<LodPanel> LodPanels;
 };
 
 // How a refusal names what would make a figure fit, each a phrase of the

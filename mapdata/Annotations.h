@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mapdata/LodTable.h"
 #include "mapdata/QtlTable.h"
 
 namespace karvello {
@@ -35,6 +36,10 @@ struct FigureAnnotations {
     // --collapse N: markers at one position with more than N labels show the
     // first one's name and " (+K)" for the K left out; 0 = off.
     std::int32_t Collapse = 0;
+    // --lod: LOD profiles, each on one of the maps drawn, and the names of
+    // their curves (the LOD columns of the table).
+    std::vector<PlacedLodProfile> LodProfiles;
+    std::vector<std::string> LodCurves;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

@@ -63,6 +63,19 @@ struct FigureSettings {
     // --density: a strip beside each bar coloured by markers per cM, with a
     // legend.
     bool Density = false;
+    // --lod: a LOD table whose profiles stand in a panel right of each map;
+    // empty: none.
+    std::string LodFile;
+    // --lod-threshold: LOD scores at which the panels draw a line, parted by
+    // commas; the first is the threshold of QtlFromLod.
+    std::string LodThresholds;
+    // --lod-threshold-x: the same for the X chromosome; empty: LodThresholds.
+    std::string LodThresholdsX;
+    // --qtl-from-lod: the LOD drop of the support intervals marked as QTL,
+    // as a decimal; empty: none.
+    std::string QtlFromLod;
+    // --lod-width: the width of a LOD panel.
+    std::int32_t LodWidth = 1000;
     // --sex: which positions of a map that gives each marker a female and a
     // male one are drawn: "average" (the mean of the two), "female" or
     // "male". Maps of one position a marker ignore it.
@@ -71,10 +84,12 @@ struct FigureSettings {
     bool operator==(const FigureSettings&) const = default;
 };
 
-// Whether the maps are drawn in the figure layout that fits a box.
+// Whether the maps are drawn in the figure layout that fits a box: with a
+// box or LOD profiles, unless the classic layout is asked for.
 inline bool UsesFigureLayout(const FigureSettings& figure) {
+    // LOD panels stand beside the maps of the figure layout only.
     if (figure.Layout.empty()) {
-        return figure.RowWidth > 0 || figure.Height > 0;
+        return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty();
     }
     return figure.Layout == "figure";
 }

@@ -1,8 +1,10 @@
 #include "mapdata/FigureSettingsTable.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Numbers.h"
+#include "base/Text.h"
 
 namespace karvello {
 
@@ -20,6 +22,25 @@ std::int64_t CharacterCount(std::string_view text) {
 }
 
 } // namespace
+
+std::optional<std::vector<double>> ReadDecimalList(std::string_view text) {
+    std::vector<double> values;
+    if (text.empty()) {
+        return values;
+    }
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::optional<double> value = ParseDecimalNumber(TrimText(text.substr(0, comma)));
+        if (!value || !std::isfinite(*value)) {
+            return std::nullopt;
+        }
+        values.push_back(*value);
+        if (comma == std::string_view::npos) {
+            return values;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
 
 const FigureSettingField* FindFigureSetting(std::string_view name) {
     for (const FigureSettingField& field : kFigureSettingFields) {
@@ -58,6 +79,16 @@ bool InFigureSettingRange(const FigureSettingField& field, std::string_view text
         const std::vector<std::string_view> choices = FigureSettingChoices(field);
         return std::find(choices.begin(), choices.end(), text) != choices.end();
     }
+    if (field.Form != FigureTextForm::Any) {
+        const auto values = ReadDecimalList(text);
+        if (!values) {
+            return false;
+        }
+        if (field.Form == FigureTextForm::Decimal) {
+            return values->size() == 1 && values->front() > 0;
+        }
+        return !values->empty();
+    }
     const std::int64_t characters = CharacterCount(text);
     return characters >= field.Least && characters <= field.Greatest;
 }
@@ -93,6 +124,10 @@ std::string FigureSettingRule(const FigureSettingField& field, bool withDefault)
             for (const char c : field.Choices) {
                 rule += c == '|' ? std::string(", ") : std::string(1, c);
             }
+        } else if (field.Form == FigureTextForm::Decimal) {
+            rule = "a decimal number above 0, such as 1.5";
+        } else if (field.Form == FigureTextForm::DecimalList) {
+            rule = "decimal numbers parted by commas, such as 2.7,3.2";
         } else if (field.Least > 0) {
             rule += " of " + DecimalText(field.Least) + " to " + DecimalText(field.Greatest) +
                     " characters";

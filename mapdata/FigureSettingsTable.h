@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,13 @@ enum class FigureSettingKind {
     WholeNumber, // a signed 32-bit whole number
     Text,        // a text, UTF-8
     Flag,        // true or false
+};
+
+// What a text setting holds besides its characters.
+enum class FigureTextForm {
+    Any,
+    Decimal,     // a decimal number above 0, as 1.5
+    DecimalList, // decimal numbers parted by commas, as 2.7,3.2; its option adds one a time
 };
 
 // How the options window shows a figure setting.
@@ -58,6 +66,7 @@ struct FigureSettingField {
     // The values a text takes, "|" between them ("figure|classic"); empty
     // for any text of the characters the range allows.
     std::string_view Choices = {};
+    FigureTextForm Form = FigureTextForm::Any;
 
     // The command-line option of draw, what its value is in the help ("N";
     // empty for a flag, which takes none) and its help text.
@@ -315,6 +324,73 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Figure layout: a strip coloured by markers per cM beside each bar, with a legend",
     },
     FigureSettingField{
+        .Name = "LodFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::LodFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--lod",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: LOD profiles beside the maps, from a\ntable of group, "
+                      "position and LOD columns (R/qtl's\nscanone)",
+        .Control = FigureControl::Text,
+        .Label = "LOD table",
+        .Hint = "Figure layout: a table of LOD scores (chr, pos, one column a phenotype) drawn "
+                "beside each map; empty: none",
+    },
+    FigureSettingField{
+        .Name = "LodThresholds",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::LodThresholds,
+        .Form = FigureTextForm::DecimalList,
+        .Option = "--lod-threshold",
+        .OptionValue = "X",
+        .OptionHelp = "a line at LOD X in every LOD panel; repeatable",
+        .Control = FigureControl::Text,
+        .Label = "LOD thresholds",
+        .Hint = "Figure layout: LOD scores to draw a line at, such as 3.2,4.1; the first also "
+                "decides which peaks are QTL",
+    },
+    FigureSettingField{
+        .Name = "LodThresholdsX",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::LodThresholdsX,
+        .Form = FigureTextForm::DecimalList,
+        .Option = "--lod-threshold-x",
+        .OptionValue = "X",
+        .OptionHelp = "the same on the X chromosome; repeatable",
+        .Control = FigureControl::Text,
+        .Label = "LOD thresholds, X",
+        .Hint = "Figure layout: the thresholds of the X chromosome; empty: those above",
+    },
+    FigureSettingField{
+        .Name = "QtlFromLod",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::QtlFromLod,
+        .Form = FigureTextForm::Decimal,
+        .Option = "--qtl-from-lod",
+        .OptionValue = "DROP",
+        .OptionHelp = "mark each LOD peak above the first threshold as a\nQTL with its "
+                      "DROP-LOD support interval",
+        .Control = FigureControl::Text,
+        .Label = "QTL from LOD drop",
+        .Hint = "Figure layout: each peak above the first threshold marked as a QTL over its "
+                "LOD-drop support interval, such as 1.5; empty: none",
+    },
+    FigureSettingField{
+        .Name = "LodWidth",
+        .Number = &FigureSettings::LodWidth,
+        .Unit = SettingUnit::HundredthMillimetre,
+        .Least = 300,
+        .Option = "--lod-width",
+        .OptionValue = "LENGTH",
+        .OptionHelp = "the width of a LOD panel (default 10mm)",
+        .Control = FigureControl::LengthText,
+        .Label = "LOD panel width",
+        .Hint = "Figure layout: the width of each LOD panel, such as 10mm",
+    },
+    FigureSettingField{
         .Name = "Sex",
         .Kind = FigureSettingKind::Text,
         .Text = &FigureSettings::Sex,
@@ -330,6 +406,11 @@ inline constexpr std::array kFigureSettingFields{
                 "female or male",
     },
 };
+
+// Reads a list of decimal numbers parted by commas ("3", "2.7,3.2"), as the
+// settings of a decimal form hold them; nothing for any other text. An
+// empty text is an empty list.
+std::optional<std::vector<double>> ReadDecimalList(std::string_view text);
 
 // The setting of that name in a settings file (compared exactly), or null.
 const FigureSettingField* FindFigureSetting(std::string_view name);

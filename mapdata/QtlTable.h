@@ -29,6 +29,8 @@ struct QtlInterval {
     std::optional<double> InnerStart;
     std::optional<double> InnerEnd;
     std::optional<RgbColour> Colour;
+    // Where a LOD profile peaks, within Start..End, for a QTL found from one.
+    std::optional<double> Peak;
     // The line of the file it was read from, counted from 1.
     std::int64_t Line = 0;
 

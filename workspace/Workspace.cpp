@@ -18,8 +18,10 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "drawing/DrawMaps.h"
+#include "drawing/DrawingColours.h"
 #include "drawing/Rounding.h"
 #include "drawing/SurfaceAdapters.h"
+#include "mapdata/FigureSettingsTable.h"
 #include "mapdata/InputReader.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/OutputReader.h"
@@ -471,7 +473,10 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
 }
 
 void Workspace::SetFigure(const FigureSettings& figure) {
+    std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
     figure_ = figure;
+    lodTable_ = std::move(lodTable);
+    lodPath_ = figure_.LodFile;
     ShowSex();
 }
 
@@ -571,10 +576,33 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
         qtlTable = ReadCheckedQtlTable(file.QtlFile);
         NoteReadFile(file.QtlFile);
     }
+    std::optional<LodTableFile> lodTable = LodTableAt(file.Figure.LodFile);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
+    // SetFigure finds the LOD table read.
+    lodTable_ = std::move(lodTable);
+    lodPath_ = file.Figure.LodFile;
     SetFigure(file.Figure);
     annotations_ = file.Annotations;
     qtlTable_ = std::move(qtlTable);
+}
+
+std::optional<LodTableFile> Workspace::LodTableAt(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    if (lodTable_ && path == lodPath_) {
+        return lodTable_;
+    }
+    const TextLines lines = ReadTextLines(path);
+    RefuseNul(lines, FullPathForMessage(path));
+    LodTableFile table = ReadLodTable(lines.lines(), FullPathForMessage(path));
+    if (!maps_.empty()) {
+        // every group a map of the data
+        PlaceLodProfiles(table, maps_, &maps_, &table.Warnings);
+    }
+    // Read for the figure, it may not be written over by the drawing.
+    NoteReadFile(path);
+    return table;
 }
 
 void Workspace::SaveSettingsFile(const std::string& path) const {
@@ -665,6 +693,27 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
     if (qtlTable_) {
         annotations.Qtls = PlaceQtls(*qtlTable_, maps, &maps_);
     }
+    if (lodTable_) {
+        annotations.LodProfiles = PlaceLodProfiles(*lodTable_, maps, &maps_);
+        annotations.LodCurves = lodTable_->Curves;
+        if (!figure_.QtlFromLod.empty()) {
+            const auto drop = ReadDecimalList(figure_.QtlFromLod);
+            const auto thresholds = ReadDecimalList(figure_.LodThresholds);
+            const auto thresholdsX = ReadDecimalList(figure_.LodThresholdsX);
+            if (!thresholds || thresholds->empty() || !drop || drop->empty()) {
+                throw KarvelloError("QTL from LOD profiles are the peaks above a threshold: give "
+                                    "--lod-threshold with --qtl-from-lod.");
+            }
+            const double threshold = thresholds->front();
+            const double thresholdX =
+                thresholdsX && !thresholdsX->empty() ? thresholdsX->front() : threshold;
+            const std::vector<RgbColour> colours(std::begin(kLodColours), std::end(kLodColours));
+            for (PlacedQtl& qtl : QtlsFromLod(*lodTable_, annotations.LodProfiles, drop->front(),
+                                              threshold, thresholdX, colours)) {
+                annotations.Qtls.push_back(std::move(qtl));
+            }
+        }
+    }
     // Titles typed on a command line and QTL tables are UTF-8; the names of a
     // Mapmaker load, and so everything drawn beside them, are Windows-1252.
     if (encoding_ == CharacterEncoding::Windows1252) {
@@ -673,6 +722,9 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
         }
         for (PlacedQtl& placed : annotations.Qtls) {
             placed.Qtl.Name = Utf8AsWindows1252(placed.Qtl.Name);
+        }
+        for (std::string& curve : annotations.LodCurves) {
+            curve = Utf8AsWindows1252(curve);
         }
     }
     return annotations;

@@ -19,6 +19,7 @@
 #include "drawing/DrawMaps.h"
 #include "mapdata/Annotations.h"
 #include "mapdata/FigureSettings.h"
+#include "mapdata/LodTable.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/MapRecords.h"
 #include "mapdata/QtlTable.h"
@@ -52,8 +53,13 @@ class Workspace {
     const FigureSettings& Figure() const { return figure_; }
     // Replaces the figure settings; nothing is redrawn. A sex-specific map
     // loaded shows the maps of the sex the settings name (the markers
-    // recoloured, each map's flip and tick kept).
+    // recoloured, each map's flip and tick kept). A LOD table that they name
+    // anew is read first and checked against the loaded maps: one that fails
+    // throws KarvelloError naming the file, the line and the field, and
+    // leaves the settings as they were.
     void SetFigure(const FigureSettings& figure);
+    // The LOD table that the figure settings name, as read, if any.
+    const std::optional<LodTableFile>& LodTable() const { return lodTable_; }
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
     const FigureAnnotations& Annotations() const { return annotations_; }
@@ -260,6 +266,8 @@ class Workspace {
     FigureSettings figure_;
     FigureAnnotations annotations_;
     std::optional<QtlTableFile> qtlTable_;
+    std::optional<LodTableFile> lodTable_;
+    std::string lodPath_; // the path lodTable_ was read from
     // How the marker names' bytes stand for characters: Windows-1252 for a
     // Mapmaker load, the map file's own for a map file.
     CharacterEncoding encoding_ = CharacterEncoding::Windows1252;
@@ -278,6 +286,9 @@ class Workspace {
     // path is one of the files read (settings files only with settingsToo).
     void RefuseReadFile(const std::string& path, const char* action, bool settingsToo) const;
     QtlTableFile ReadCheckedQtlTable(const std::string& path) const;
+    // The LOD table at path: the one read already when it is that file,
+    // else read and checked against the loaded maps; none for no path.
+    std::optional<LodTableFile> LodTableAt(const std::string& path);
     // The annotations for a drawing of these maps, with the QTL placed.
     FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps) const;
 

@@ -5,7 +5,8 @@
 // 16,668 markers in 21 groups, whose names listed twice are warned of on
 // standard error, which goes nowhere here) as before, fitted into 175 x
 // 230 mm with no labels and density strips, and that command in the classic
-// layout. The counter peak_MB is the process's peak resident memory.
+// layout; and R/qtl's hyper map with and without its LOD profile. The
+// counter peak_MB is the process's peak resident memory.
 
 #include <benchmark/benchmark.h>
 
@@ -111,6 +112,25 @@ std::vector<std::string> Classic(std::vector<std::string> options) {
     return options;
 }
 
+// R/qtl's hyper map in a figure 175 mm wide with titles, without and with
+// its scanone LOD profile beside the maps (thresholds and QTL from the
+// profile): the panels are to cost little beside the drawing itself.
+void HyperFigure(benchmark::State& state, bool lod) {
+    const std::string dir = KARVELLO_HYPER_DIR;
+    const std::string emf = (BenchFolder() / "hyper.emf").string();
+    std::vector<std::string> args = {
+        "draw", dir + "/hyper_map.csv", "--width", "175mm", "--titles", "-o", emf};
+    if (lod) {
+        args.insert(args.end(), {"--lod", dir + "/hyper_scanone.csv", "--lod-threshold", "3",
+                                 "--qtl-from-lod", "1.5"});
+    }
+    long peak = 0;
+    for (auto _ : state) {
+        peak = RunProgram(args);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(OatMap, AsBefore, std::vector<std::string>())
@@ -120,6 +140,8 @@ BENCHMARK_CAPTURE(OatMap, FittedPage, kOatPage)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(OatMap, FittedPageClassic, Classic(kOatPage))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK_CAPTURE(HyperFigure, Maps, false)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK_CAPTURE(HyperFigure, WithLodProfile, true)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_CAPTURE(DrawProcess, AllMaps200k, &LargePair)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

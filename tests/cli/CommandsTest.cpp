@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cli/Request.h"
 #include "drawing/DrawMaps.h"
 #include "mapdata/Transforms.h"
 #include "tests/support/Exceptions.h"
@@ -266,6 +267,59 @@ TEST_F(CommandsTest, NamesTypedInUtfEightFindTheNamesOfAWindows1252File) {
     ASSERT_EQ(warnings.size(), 1u); // the file's encoding, and no unknown name
     EXPECT_NE(warnings[0].find("Windows-1252"), std::string::npos);
     EXPECT_NE(canvas.surface.Text().find("FontColour FF0000"), std::string::npos);
+}
+
+TEST_F(CommandsTest, DrawPutsLodProfilesBesideTheMapsWithTheirPeaksAsQtl) {
+    const std::string lod =
+        folder.Write("lod.csv", ",chr,pos,lod\nm1,1,0,1\nm2,1,5,4\nm3,1,10,1\nm4,2,0,0.5\n");
+    const auto parsed = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"draw", input, output, "-o", "maps.emf"};
+        args.insert(args.end(), options.begin(), options.end());
+        return ParseCommandLine(args);
+    };
+    const CliRequest request = parsed(
+        {"--lod", lod, "--lod-threshold", "3", "--lod-threshold", "3.5", "--qtl-from-lod", "1.5"});
+    EXPECT_EQ(request.Figure.LodThresholds, "3,3.5");
+    Run(request);
+    const std::string drawn = canvas.surface.Text();
+    EXPECT_NE(drawn.find("\"LOD 4.0\""), std::string::npos) << "the peak of map 1 as a QTL";
+    EXPECT_NE(drawn.find("\"thresholds 3, 3.5\""), std::string::npos);
+    EXPECT_NE(drawn.find("Pen B27200"), std::string::npos) << "the curve";
+
+    const struct {
+        std::vector<std::string> Options;
+        std::string Message;
+    } refused[] = {
+        {{"--lod-threshold", "3"},
+         "--lod-threshold draws on the LOD profiles of --lod: give --lod FILE."},
+        {{"--lod", lod, "--qtl-from-lod", "1.5"},
+         "QTL from LOD profiles are the peaks above a threshold: give --lod-threshold with "
+         "--qtl-from-lod."},
+        {{"--lod", folder.Write("stray.csv", "chr,pos,lod\n1,0,1\n\n9,0,1\n")},
+         "The group \"9\" on line 4 of \"" + folder.Path("stray.csv") +
+             "\" (its group column) names no map. There is no map 9: the data holds 2 maps. Is "
+             "the LOD table made for other maps?"},
+        {{"--lod", folder.Write("text.csv", "chr,pos,lod\n1,0,high\n")},
+         "The LOD \"lod\" \"high\" on line 2 of \"" + folder.Path("text.csv") +
+             "\" is not a number."},
+        {{"--lod", lod, "--layout", "classic"},
+         "LOD profiles are drawn in the figure layout only: leave out --layout classic, or "
+         "--lod."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Message);
+        EXPECT_EQ(ErrorOf(parsed(r.Options)), r.Message);
+    }
+    EXPECT_EQ(test::ThrownMessage<UsageError>([&] {
+                  parsed({"--lod-threshold", "3;4"});
+              }),
+              "Cannot read --lod-threshold \"3;4\": it must be decimal numbers parted by commas, "
+              "such as 2.7,3.2.");
+    EXPECT_EQ(test::ThrownMessage<UsageError>([&] {
+                  parsed({"--qtl-from-lod", "0"});
+              }),
+              "Cannot read --qtl-from-lod \"0\": it must be a decimal number above 0, such as "
+              "1.5.");
 }
 
 TEST_F(CommandsTest, AMapFileAloneIsLoadedAndDrawnOnItsPositions) {

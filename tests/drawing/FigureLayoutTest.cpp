@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -17,7 +18,10 @@
 
 #include "base/Error.h"
 #include "drawing/DrawMaps.h"
+#include "drawing/DrawingColours.h"
 #include "drawing/FigureLayout.h"
+#include "mapdata/FigureSettingsTable.h"
+#include "mapdata/LodTable.h"
 #include "mapdata/MapFileReader.h"
 #include "mapdata/TextLines.h"
 #include "tests/drawing/DrawingTestMaps.h"
@@ -644,6 +648,194 @@ TEST(FigureLayoutTest, DensityStripsShowWhereMarkersCrowd) {
     const Drawn oatDrawn = Draw(oat, page, titled);
     ExpectAFigure(oat, oatDrawn, page, false);
     EXPECT_GE(oatDrawn.Drawing.Fills.size(), oat.Maps.size());
+}
+
+// The points of every line drawn with the pen of the colour (as logged),
+// y downward, and the places where a run of them starts.
+struct Traced {
+    std::vector<std::pair<double, double>> Points;
+    std::vector<std::pair<double, double>> Starts;
+};
+Traced Trace(const RecordingSurface& surface, const std::string& colour) {
+    Traced traced;
+    std::string pen;
+    double x = 0, y = 0;
+    bool started = false;
+    for (const std::string& line : surface.Log()) {
+        std::istringstream in(line);
+        std::string op;
+        in >> op;
+        if (op == "Pen") {
+            in >> pen;
+        } else if (op == "MoveTo") {
+            in >> x >> y;
+            started = false;
+        } else if (op == "LineTo" && pen == colour) {
+            if (!started) {
+                traced.Points.push_back({x, -y});
+                traced.Starts.push_back({x, -y});
+                started = true;
+            }
+            in >> x >> y;
+            traced.Points.push_back({x, -y});
+        }
+    }
+    return traced;
+}
+
+// The profiles of a LOD table on the maps, and the QTL of its peaks, as the
+// workspace finds them.
+FigureAnnotations WithLod(const Data& data, const LodTableFile& table,
+                          const FigureSettings& figure) {
+    FigureAnnotations annotations;
+    annotations.LodProfiles = PlaceLodProfiles(table, data.Maps);
+    annotations.LodCurves = table.Curves;
+    if (!figure.QtlFromLod.empty()) {
+        annotations.Qtls =
+            QtlsFromLod(table, annotations.LodProfiles, ReadDecimalList(figure.QtlFromLod)->front(),
+                        ReadDecimalList(figure.LodThresholds)->front(),
+                        ReadDecimalList(figure.LodThresholds)->front(), {kLodColours[0]});
+    }
+    return annotations;
+}
+
+// hyper with its scanone profile in a page 175 mm wide: every chromosome's
+// curve peaks where the table's largest row of that chromosome lies, at its
+// LOD, and the two peaks above 3 are QTL with their 1.5-LOD intervals.
+TEST(FigureLayoutTest, LodProfilesPeakWhereTheirTablesDo) {
+    const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    const TextLines lines(ReadTextFile(kMaps + "/rqtl_hyper/hyper_scanone.csv"));
+    const LodTableFile table = ReadLodTable(lines.lines(), "hyper_scanone.csv");
+    FigureSettings figure = Box(17500, 36000);
+    figure.LodFile = "hyper_scanone.csv";
+    figure.LodThresholds = "3";
+    figure.QtlFromLod = "1.5";
+    FigureAnnotations annotations = WithLod(hyper, table, figure);
+    annotations.Titles = true;
+    ASSERT_EQ(annotations.Qtls.size(), 2u);
+
+    RecordingSurface surface(kCharWidth, kLineHeight);
+    surface.SetFontStateIgnored();
+    FigurePlan plan;
+    (void)DrawFigure(hyper.Maps, surface, PageLengths{}, hyper.Markers, figure, annotations, &plan);
+    Drawn drawn{Read(surface), {}};
+    ExpectAFigure(hyper, drawn, figure);
+    ASSERT_EQ(plan.LodPanels.size(), 20u);
+
+    const Traced curve = Trace(surface, "B27200");
+    for (const FigurePlan::LodPanel& panel : plan.LodPanels) {
+        const LinkageMap& map = hyper.Maps[panel.MapIndex];
+        SCOPED_TRACE(map.GroupName);
+        const auto profile =
+            std::find_if(table.Profiles.begin(), table.Profiles.end(),
+                         [&](const LodProfile& p) { return p.Group == map.GroupName; });
+        ASSERT_NE(profile, table.Profiles.end());
+        const auto& lods = profile->Lods[0];
+        const std::size_t peak =
+            static_cast<std::size_t>(std::max_element(lods.begin(), lods.end()) - lods.begin());
+        const auto y = [&](double position) {
+            return panel.TopY + (position - map.FirstPosition) * plan.Scale;
+        };
+        const double top = y(profile->Positions.front()) - 1;
+        const double bottom = y(profile->Positions.back()) + 1;
+        // The table's peak is drawn at its position and LOD, and no point of
+        // this panel's curve lies further right (flat peaks tie to a unit).
+        const double lodPerUnit = panel.AxisMax / panel.Width;
+        const double peakX = panel.ZeroX + lods[peak] / lodPerUnit;
+        const double peakY = y(profile->Positions[peak]);
+        bool peakDrawn = false;
+        double rightmost = -1e18;
+        for (const auto& [px, py] : curve.Points) {
+            if (px >= panel.ZeroX - 1 && px <= panel.ZeroX + panel.Width + 1 && py >= top &&
+                py <= bottom) {
+                rightmost = std::max(rightmost, px);
+                peakDrawn = peakDrawn || (std::abs(px - peakX) <= 1 && std::abs(py - peakY) <= 1);
+            }
+        }
+        EXPECT_TRUE(peakDrawn);
+        EXPECT_NEAR(rightmost, peakX, 1.0);
+    }
+    // The QTL: named by their peaks' LOD, a peak line across each box.
+    std::vector<std::string> named;
+    for (const Cell& cell : drawn.Drawing.Cells) {
+        if (cell.Text.rfind("LOD ", 0) == 0 && std::isdigit(cell.Text[4])) {
+            named.push_back(cell.Text);
+        }
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"LOD 3.6", "LOD 8.1"}));
+    const PlacedQtl& chr4 = annotations.Qtls[1];
+    EXPECT_NEAR(chr4.Qtl.Start, 18.6, 1e-6);
+    EXPECT_NEAR(*chr4.Qtl.Peak, 29.5, 1e-6);
+    EXPECT_NEAR(chr4.Qtl.End, 30.6, 1e-6);
+}
+
+// A profile that reaches past its map's ends stretches its panel past the
+// bar; a missing score breaks the curve; the X chromosome has thresholds of
+// its own; panels follow their maps into the order asked for.
+TEST(FigureLayoutTest, LodPanelsReachPastTheBarAndBreakAtGaps) {
+    Data data;
+    for (const char* group : {"1", "X"}) {
+        LinkageMap map;
+        map.MapNumber = static_cast<std::int32_t>(data.Maps.size()) + 1;
+        map.GroupName = group;
+        for (int i = 0; i < 4; ++i) {
+            data.Markers.push_back({std::string(group) + "m" + std::to_string(i)});
+            map.Markers.push_back(
+                {static_cast<std::int32_t>(data.Markers.size()) - 1, i + 1 < 4 ? 10.0 : 0.0});
+        }
+        data.Maps.push_back(map);
+    }
+    const TextLines lines = Text({"chr,pos,lod", "1,-10,1", "1,15,4.5", "1,45,0.5", "X,0,1",
+                                  "X,5,1.5", "X,10,NA", "X,20,2.5", "X,30,1"});
+    const LodTableFile table = ReadLodTable(lines.lines(), "lod.csv");
+    FigureSettings figure = Box(17500, 0);
+    figure.LodFile = "lod.csv";
+    figure.LodThresholds = "3";
+    figure.LodThresholdsX = "2";
+    figure.MapOrder = "2,1";
+    RecordingSurface surface(kCharWidth, kLineHeight);
+    surface.SetFontStateIgnored();
+    FigurePlan plan;
+    (void)DrawFigure(data.Maps, surface, PageLengths{}, data.Markers, figure,
+                     WithLod(data, table, figure), &plan);
+    ExpectAFigure(data, {Read(surface), {}}, figure);
+    ASSERT_EQ(plan.LodPanels.size(), 2u);
+    EXPECT_EQ(plan.LodPanels[0].MapIndex, 1u) << "X drawn first";
+    EXPECT_LT(plan.LodPanels[0].ZeroX, plan.LodPanels[1].ZeroX);
+    EXPECT_EQ(plan.LodPanels[0].AxisMax, plan.LodPanels[1].AxisMax) << "one axis";
+
+    const Traced black = Trace(surface, "0");
+    const Traced curve = Trace(surface, "B27200");
+    const Traced dashes = Trace(surface, "606060");
+    for (const FigurePlan::LodPanel& panel : plan.LodPanels) {
+        const bool isX = panel.MapIndex == 1;
+        SCOPED_TRACE(isX ? "X" : "1");
+        // The axis down the panel's side, from LOD 0 at its first row to
+        // its last: chromosome 1's from 10 cM above the bar to 15 cM below.
+        double axisTop = 1e18, axisBottom = -1e18;
+        for (const auto& [x, y] : black.Points) {
+            if (std::abs(x - panel.ZeroX) <= 1) {
+                axisTop = std::min(axisTop, y);
+                axisBottom = std::max(axisBottom, y);
+            }
+        }
+        const double first = isX ? 0.0 : -10.0;
+        const double last = isX ? 30.0 : 45.0;
+        EXPECT_LT(axisTop, panel.TopY + first * plan.Scale);
+        EXPECT_GT(axisBottom, panel.TopY + last * plan.Scale);
+        // X's curve is broken in two by its missing score.
+        const auto runs = std::count_if(curve.Starts.begin(), curve.Starts.end(), [&](auto p) {
+            return p.first >= panel.ZeroX - 1 && p.first <= panel.ZeroX + panel.Width + 1;
+        });
+        EXPECT_EQ(runs, isX ? 2 : 1);
+        // The threshold dashes stand at 2 on X and at 3 on chromosome 1.
+        const double thresholdX = panel.ZeroX + (isX ? 2.0 : 3.0) / panel.AxisMax * panel.Width;
+        const auto dashed = std::count_if(dashes.Points.begin(), dashes.Points.end(), [&](auto p) {
+            return std::abs(p.first - thresholdX) <= 1;
+        });
+        EXPECT_GE(dashed, 4);
+    }
 }
 
 } // namespace
