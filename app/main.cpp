@@ -60,13 +60,17 @@ int main(int argc, char** argv) {
 #endif
         const std::vector<std::string> args(argv + 1, argv + argc);
         // "karvello open INPUT OUTPUT" starts the window with the pair loaded,
-        // so that a file manager or a script can open it.
+        // so that a file manager or a script can open it; "karvello open"
+        // alone, as the desktop menu starts it, the empty window.
         const auto openWindows = [argv](const std::string& input, const std::string& output) {
             if (NoDisplay()) {
                 std::cerr << kNoDisplay;
                 return 1;
             }
             int windowArgc = 1;
+            if (input.empty()) {
+                return karvello::RunWindows(windowArgc, argv);
+            }
             return karvello::RunWindows(windowArgc, argv, karvello::FilesToOpen{input, output});
         };
         return karvello::RunCommandLine(args, std::cout, std::cerr, &karvello::CreateFileCanvas,

@@ -160,7 +160,7 @@ struct CommandSpec {
 
 constexpr auto kCommands = std::to_array<CommandSpec>({
     {"open", CliCommand::Open,
-     "  karvello open INPUT OUTPUT | MAPFILE       open the window with the maps\n"
+     "  karvello open [INPUT OUTPUT | MAPFILE]     open the window with the maps\n"
      "                                             loaded\n"},
     {"info", CliCommand::Info,
      "  karvello info INPUT OUTPUT | MAPFILE       the information text of a load\n"},
@@ -491,6 +491,11 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
         } else {
             known->Apply(request, option, value);
         }
+    }
+    // "open" without files opens the empty window, as a desktop menu starts
+    // it with no file chosen.
+    if (request.Command == CliCommand::Open && positional.empty()) {
+        return request;
     }
     // A map file of another program stands alone.
     const bool oneFile = positional.size() == 1;

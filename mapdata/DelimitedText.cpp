@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
+#include "base/Error.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 
@@ -211,6 +213,33 @@ std::string LinesText(const std::vector<std::int64_t>& lines) {
         text += " and " + DecimalText(static_cast<std::int64_t>(lines.size() - kListed)) + " more";
     }
     return text;
+}
+
+namespace {
+// A whole line of noise is not worth repeating in a message.
+constexpr std::size_t kMaxFieldQuoted = 100;
+} // namespace
+
+std::string LineOfFile(std::int64_t line, std::string_view fileName) {
+    return "line " + DecimalText(line) + " of " + Quote(fileName, kMaxFieldQuoted);
+}
+
+double FieldNumber(std::string_view text, std::string_view what, double limit,
+                   std::string_view unit, std::int64_t line, std::string_view fileName,
+                   bool decimalComma) {
+    const std::optional<double> value =
+        decimalComma ? ParseDecimalNumberWithComma(text) : ParseDecimalNumber(text);
+    const std::string named = "The " + std::string(what) + " " + Quote(text, kMaxFieldQuoted) +
+                              " on " + LineOfFile(line, fileName);
+    if (!value) {
+        throw KarvelloError(named + " is not a number.");
+    }
+    if (!std::isfinite(*value) || std::fabs(*value) > limit) {
+        throw KarvelloError(named + " lies beyond " +
+                            DecimalText(static_cast<std::int64_t>(limit)) +
+                            (unit.empty() ? "" : " ") + std::string(unit) + ".");
+    }
+    return *value;
 }
 
 } // namespace karvello

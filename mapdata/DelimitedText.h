@@ -63,6 +63,17 @@ std::string ColumnChoiceWarning(const ColumnChoice& choice,
                                 std::span<const ColumnNames> columns, std::int64_t taken,
                                 std::int64_t line, std::string_view fileName);
 
+// Where a row of a table stands, for a message: "line 4 of "qtl.csv"".
+std::string LineOfFile(std::int64_t line, std::string_view fileName);
+
+// The number a field holds; with decimalComma (fields not separated by
+// commas) "12,5" reads as 12.5. Throws KarvelloError "The WHAT "TEXT" on
+// line L of "FILE" is not a number." for any other text, and "... lies
+// beyond LIMIT UNIT." for a number farther from 0 than limit.
+double FieldNumber(std::string_view text, std::string_view what, double limit,
+                   std::string_view unit, std::int64_t line, std::string_view fileName,
+                   bool decimalComma);
+
 // "lines 3, 5 and 9" or "line 3", of up to the first ten lines given (line
 // numbers counted from 1), with "and N more" past them.
 std::string LinesText(const std::vector<std::int64_t>& lines);

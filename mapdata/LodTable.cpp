@@ -37,7 +37,7 @@ constexpr double kMaxLod = 1e6;
 constexpr std::size_t kMaxQuoted = 100;
 
 std::string Where(std::int64_t line, const std::string& fileName) {
-    return "line " + DecimalText(line) + " of " + Quote(fileName, kMaxQuoted);
+    return LineOfFile(line, fileName);
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -46,22 +46,6 @@ std::string Where(std::int64_t line, const std::string& fileName) {
 
 bool IsMissing(std::string_view text) {
     return text.empty() || text == "NA" || text == "NaN" || text == "nan" || text == "-";
-}
-
-double Number(std::string_view text, std::string_view what, double limit, std::int64_t line,
-              const std::string& fileName, bool decimalComma) {
-    const std::optional<double> value =
-        decimalComma ? ParseDecimalNumberWithComma(text) : ParseDecimalNumber(text);
-    if (!value) {
-        Fail("The " + std::string(what) + " " + Quote(text, kMaxQuoted) + " on " +
-             Where(line, fileName) + " is not a number.");
-    }
-    if (!std::isfinite(*value) || std::fabs(*value) > limit) {
-        Fail("The " + std::string(what) + " " + Quote(text, kMaxQuoted) + " on " +
-             Where(line, fileName) + " lies beyond " +
-             DecimalText(static_cast<std::int64_t>(limit)) + ".");
-    }
-    return *value;
 }
 
 // Whether a header field names a column of the group, the position or the
@@ -158,8 +142,8 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
         }
         const bool decimalComma = separator != ',';
         const double position =
-            Number(fields[static_cast<std::size_t>(columns[kPosition])], "position", kMaxPosition,
-                   lineNumber, fileName, decimalComma);
+            FieldNumber(fields[static_cast<std::size_t>(columns[kPosition])], "position",
+                        kMaxPosition, "cM", lineNumber, fileName, decimalComma);
         const auto [found, added] = byGroup.try_emplace(std::string(group), table.Profiles.size());
         if (added) {
             LodProfile& profile = table.Profiles.emplace_back();
@@ -173,8 +157,8 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
             const std::string_view text = fields[curveFields[c]];
             profile.Lods[c].push_back(
                 IsMissing(text) ? std::numeric_limits<double>::quiet_NaN()
-                                : Number(text, "LOD " + Quote(table.Curves[c], kMaxQuoted), kMaxLod,
-                                         lineNumber, fileName, decimalComma));
+                                : FieldNumber(text, "LOD " + Quote(table.Curves[c], kMaxQuoted),
+                                              kMaxLod, "", lineNumber, fileName, decimalComma));
         }
     }
     if (!haveHeader) {

@@ -41,27 +41,16 @@ constexpr double kEndSlack = 0.05;
 constexpr std::size_t kMaxQuoted = 100;
 
 std::string Where(std::int64_t line, const std::string& fileName) {
-    return "line " + DecimalText(line) + " of " + Quote(fileName, kMaxQuoted);
+    return LineOfFile(line, fileName);
 }
 
 [[noreturn]] void Fail(const std::string& message) {
     throw KarvelloError(message);
 }
 
-// With decimalComma (fields not separated by commas) "12,5" reads as 12.5.
 double Position(std::string_view text, std::string_view what, std::int64_t line,
                 const std::string& fileName, bool decimalComma) {
-    const std::optional<double> value =
-        decimalComma ? ParseDecimalNumberWithComma(text) : ParseDecimalNumber(text);
-    if (!value) {
-        Fail("The " + std::string(what) + " " + Quote(text, kMaxQuoted) + " on " +
-             Where(line, fileName) + " is not a number.");
-    }
-    if (std::fabs(*value) > kMaxPosition) {
-        Fail("The " + std::string(what) + " " + Quote(text, kMaxQuoted) + " on " +
-             Where(line, fileName) + " lies beyond 1000000000 cM.");
-    }
-    return *value;
+    return FieldNumber(text, what, kMaxPosition, "cM", line, fileName, decimalComma);
 }
 
 std::string CmText(double value) {

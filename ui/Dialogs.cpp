@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <algorithm>
 
@@ -105,6 +107,15 @@ std::optional<QString> SystemAskText(QWidget* parent, const QString& title, cons
     return text;
 }
 
+void SystemShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::about(parent, title, text);
+}
+
+bool SystemSetUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 std::vector<SaveFilter> SaveFilters(std::int32_t pngDpi) {
@@ -157,8 +168,9 @@ QStringList OpenFilters(OpenWhat what) {
 }
 
 Dialogs Dialogs::System() {
-    return Dialogs{SystemOpenFileName, SystemSaveFileName,     SystemPickColour, SystemShowError,
-                   SystemShowOptions,  SystemSettingsFileName, SystemAskText};
+    return Dialogs{SystemOpenFileName, SystemSaveFileName, SystemPickColour,
+                   SystemShowError,    SystemShowOptions,  SystemSettingsFileName,
+                   SystemAskText,      SystemShowMessage,  SystemSetUpPrinter};
 }
 
 QString ErrorBoxText(std::string_view message) {

@@ -12,6 +12,7 @@
 
 #include "mapdata/MapRecords.h"
 
+class QPrinter;
 class QWidget;
 
 namespace karvello {
@@ -54,6 +55,11 @@ struct Dialogs {
     std::function<std::optional<QString>(QWidget* parent, const QString& title,
                                          const QString& label, const QString& start)>
         AskText;
+    // An information box with a title and rich text, such as "About".
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> ShowMessage;
+    // The print dialog, setting up printer. Returns whether the user chose
+    // to print.
+    std::function<bool(QWidget* parent, QPrinter& printer)> SetUpPrinter;
 
     // The system's own dialogs.
     static Dialogs System();

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -47,6 +49,22 @@ class PreviewBox : public QWidget {
         QPainter painter(this);
         if (OnPaint) {
             OnPaint(painter);
+        }
+    }
+};
+
+// The client area under the menu bar: its controls stand where the window
+// places them at every change of its size.
+class ContentArea : public QWidget {
+  public:
+    using QWidget::QWidget;
+    std::function<void()> OnResize;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (OnResize) {
+            OnResize();
         }
     }
 };
@@ -90,21 +108,25 @@ QString MemoText(const std::string& text, CharacterEncoding encoding) {
 } // namespace
 
 MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), platform_(platform) {
+    : QMainWindow(parent), dialogs_(dialogs), platform_(platform) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setFont(WindowFont());
     setAutoFillBackground(true);
+    auto* content = Named(new ContentArea(this), "Content");
+    content->OnResize = [this] { PlaceControls(); };
+    content_ = content;
+    setCentralWidget(content);
 
-    AddLabel(this, "LabelInput", "Mapmaker input file", 0, 8);
-    inputBox_ = Named(new QLineEdit(this), "EditInput");
+    AddLabel(content, "LabelInput", "Mapmaker input file", 0, 8);
+    inputBox_ = Named(new QLineEdit(content), "EditInput");
     inputBox_->setGeometry(104, 0, 297, 21);
-    browseInputButton_ = Named(new QToolButton(this), "ButtonBrowseInput");
+    browseInputButton_ = Named(new QToolButton(content), "ButtonBrowseInput");
     browseInputButton_->setGeometry(408, 0, 23, 22);
-    AddLabel(this, "LabelOutput", "Mapmaker output file", 0, 32);
-    outputBox_ = Named(new QLineEdit(this), "EditOutput");
+    AddLabel(content, "LabelOutput", "Mapmaker output file", 0, 32);
+    outputBox_ = Named(new QLineEdit(content), "EditOutput");
     outputBox_->setGeometry(104, 24, 297, 21);
-    browseOutputButton_ = Named(new QToolButton(this), "ButtonBrowseOutput");
+    browseOutputButton_ = Named(new QToolButton(content), "ButtonBrowseOutput");
     browseOutputButton_->setGeometry(408, 24, 23, 22);
     for (QToolButton* button : {browseInputButton_, browseOutputButton_}) {
         button->setIcon(OpenFolderIcon());
@@ -112,55 +134,55 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    loadButton_ = AddButton(this, "ButtonLoad", "Load", QRect(104, 48, 75, 25));
+    loadButton_ = AddButton(content, "ButtonLoad", "Load", QRect(104, 48, 75, 25));
     // What a load or a drawing found odd is said here, without a box to
     // dismiss; the whole text is in the tooltip when it does not fit.
-    statusLine_ = Named(new QLabel(this), "StatusLine");
+    statusLine_ = Named(new QLabel(content), "StatusLine");
     statusLine_->setGeometry(184, 48, 249, 26);
     statusLine_->setWordWrap(true);
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusLine_->setTextFormat(Qt::PlainText);
-    auto* filesRule = Named(new DividerLine(DividerLine::Edge::Bottom, this), "RuleBelowFiles");
+    auto* filesRule = Named(new DividerLine(DividerLine::Edge::Bottom, content), "RuleBelowFiles");
     filesRule->Place(0, 72, 433, 10);
 
-    mapsLabel_ = AddLabel(this, "LabelMaps", "Maps detected:", 0, 88);
-    mapList_ = Named(new QListWidget(this), "ListMaps");
+    mapsLabel_ = AddLabel(content, "LabelMaps", "Maps detected:", 0, 88);
+    mapList_ = Named(new QListWidget(content), "ListMaps");
     mapList_->setGeometry(8, 104, 121, 113);
     mapList_->setSelectionMode(QAbstractItemView::SingleSelection);
     mapList_->setUniformItemSizes(true);
-    tickHint_ = AddLabel(this, "LabelTickHint", "(tick those to draw)", 8, 224);
-    drawButton_ = AddButton(this, "ButtonDraw", "Draw", QRect(8, 240, 121, 25));
-    informationLabel_ = AddLabel(this, "LabelInformation", "Extra information:", 0, 272);
-    informationBox_ = Named(new QPlainTextEdit(this), "EditInformation");
+    tickHint_ = AddLabel(content, "LabelTickHint", "(tick those to draw)", 8, 224);
+    drawButton_ = AddButton(content, "ButtonDraw", "Draw", QRect(8, 240, 121, 25));
+    informationLabel_ = AddLabel(content, "LabelInformation", "Extra information:", 0, 272);
+    informationBox_ = Named(new QPlainTextEdit(content), "EditInformation");
     informationBox_->setGeometry(0, 288, 129, 33);
     informationBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
     informationBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, so that the keyboard never gets
     // caught in the box; nobody types into the information text.
     informationBox_->setTabChangesFocus(true);
-    previewLabel_ = AddLabel(this, "LabelPreview", "Preview:", 136, 88);
-    previewBox_ = Named(new PreviewBox(this), "PreviewBox");
+    previewLabel_ = AddLabel(content, "LabelPreview", "Preview:", 136, 88);
+    previewBox_ = Named(new PreviewBox(content), "PreviewBox");
     previewBox_->setGeometry(136, 104, 297, 185);
     previewBox_->OnPaint = [this](QPainter& painter) { PaintPreview(painter); };
-    flipBox_ = Named(new QCheckBox(QStringLiteral("Flip vertically"), this), "CheckFlip");
+    flipBox_ = Named(new QCheckBox(QStringLiteral("Flip vertically"), content), "CheckFlip");
     flipBox_->setGeometry(136, 296, 97, 17);
-    optionsButton_ = AddButton(this, "ButtonOptions", "Options", QRect(248, 296, 75, 25));
-    exitButton_ = AddButton(this, "ButtonExit", "Exit", QRect(352, 296, 75, 25));
-    tickAllButton_ = AddButton(this, "ButtonTickAll", "Tick all", QRect(8, 325, 59, 22));
-    tickNoneButton_ = AddButton(this, "ButtonTickNone", "Tick none", QRect(70, 325, 59, 22));
+    optionsButton_ = AddButton(content, "ButtonOptions", "Options", QRect(248, 296, 75, 25));
+    exitButton_ = AddButton(content, "ButtonExit", "Exit", QRect(352, 296, 75, 25));
+    tickAllButton_ = AddButton(content, "ButtonTickAll", "Tick all", QRect(8, 325, 59, 22));
+    tickNoneButton_ = AddButton(content, "ButtonTickNone", "Tick none", QRect(70, 325, 59, 22));
     pagePreviewButton_ =
-        AddButton(this, "ButtonPagePreview", "Page preview...", QRect(136, 325, 97, 22));
+        AddButton(content, "ButtonPagePreview", "Page preview...", QRect(136, 325, 97, 22));
     pagePreviewButton_->setToolTip(
         QStringLiteral("The figure as Draw writes it, at any zoom, in a window of its own"));
     pageWindow_ = new PagePreviewWindow(pagePicture_, this);
     annotationsButton_ =
-        AddButton(this, "ButtonAnnotations", "Annotations...", QRect(236, 325, 97, 22));
+        AddButton(content, "ButtonAnnotations", "Annotations...", QRect(236, 325, 97, 22));
     annotationsButton_->setToolTip(
         QStringLiteral("Titles, a ruler, links between maps, QTL and the markers to label"));
     annotationsWindow_ = new AnnotationsWindow(dialogs_, this);
     annotationsWindow_->OnChange = [this] { ApplyAnnotations(); };
     openMapTableButton_ =
-        AddButton(this, "ButtonOpenMapTable", "Open map table...", QRect(336, 325, 97, 22));
+        AddButton(content, "ButtonOpenMapTable", "Open map table...", QRect(336, 325, 97, 22));
     openMapTableButton_->setToolTip(QString::fromStdString(
         "A map of another program: " + OneFileFormatList() + "; files can be dropped here too"));
     loadButton_->setToolTip(
@@ -223,7 +245,10 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     connect(drawButton_, &QPushButton::clicked, this, &MainWindow::DrawClick);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::ExitClick);
 
-    resize(kDesignWidth, kDesignHeight);
+    CreateMenus();
+    resize(kDesignWidth, kDesignHeight + menuBar()->sizeHint().height());
+    // The client area takes its size now, not only once the window shows.
+    layout()->activate();
     move(208, 189);
     inputBox_->setFocus();
 }
@@ -333,10 +358,9 @@ void MainWindow::ShowStatus(const QString& text, bool warning) {
     statusLine_->setPalette(colours);
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const int dx = width() - kDesignWidth;
-    const int dy = height() - kDesignHeight;
+void MainWindow::PlaceControls() {
+    const int dx = content_->width() - kDesignWidth;
+    const int dy = content_->height() - kDesignHeight;
     for (const AnchoredControl& a : anchored_) {
         QRect r = a.Design;
         if (a.Right) {
@@ -442,6 +466,7 @@ void MainWindow::LoadClick() {
     RequestPreview();
     RunEvent([this] { RefreshPage(); });
     if (loaded) {
+        RememberRecent(inputBox_->text(), outputBox_->text());
         informationBox_->setPlainText(MemoText(ws_.InformationText(), ws_.TextEncoding()));
         QStringList warnings;
         for (const std::string& warning : ws_.LoadWarnings()) {
@@ -570,30 +595,34 @@ void MainWindow::OptionsClick() {
         optionsWindow_->HandIn(ws_.SettingsFile(), ws_.AllMarkers(), ws_.TextEncoding());
         optionsWindow_->FillControls();
         if (dialogs_.ShowOptions(*optionsWindow_) == OptionsWindow::kResultOk) {
-            AllSettings chosen = optionsWindow_->SettingsFile();
-            std::string qtlFailure;
-            try {
-                ws_.ApplySettingsFile(chosen);
-            } catch (const KarvelloError& error) {
-                // Only the QTL table of a settings file loaded in the window
-                // can fail here: the rest of the user's choices are taken,
-                // with the table that was loaded before.
-                qtlFailure = error.what();
-                chosen.QtlFile = ws_.QtlTable() ? ws_.QtlTable()->FileName : std::string();
-                ws_.ApplySettingsFile(chosen);
-            }
-            // A settings file loaded in the window may have brought other
-            // annotations and another QTL table.
-            qtlPath_ =
-                ws_.QtlTable() ? QFile::decodeName(ws_.QtlTable()->FileName.c_str()) : QString();
-            annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
-            RefreshMapListTexts();
-            RequestPreview();
-            RefreshPage();
-            if (!qtlFailure.empty()) {
-                ShowError(qtlFailure + " The other settings are taken; the QTL table stays as it "
-                                       "was.");
-            }
+            ApplySettings(optionsWindow_->SettingsFile());
+        }
+    });
+}
+
+void MainWindow::ApplySettings(AllSettings chosen) {
+    RunEvent([&] {
+        std::string qtlFailure;
+        try {
+            ws_.ApplySettingsFile(chosen);
+        } catch (const KarvelloError& error) {
+            // Only the QTL table of a settings file loaded in the window
+            // can fail here: the rest of the user's choices are taken,
+            // with the table that was loaded before.
+            qtlFailure = error.what();
+            chosen.QtlFile = ws_.QtlTable() ? ws_.QtlTable()->FileName : std::string();
+            ws_.ApplySettingsFile(chosen);
+        }
+        // A settings file loaded in the window may have brought other
+        // annotations and another QTL table.
+        qtlPath_ = ws_.QtlTable() ? QFile::decodeName(ws_.QtlTable()->FileName.c_str()) : QString();
+        annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
+        RefreshMapListTexts();
+        RequestPreview();
+        RefreshPage();
+        if (!qtlFailure.empty()) {
+            ShowError(qtlFailure + " The other settings are taken; the QTL table stays as it "
+                                   "was.");
         }
     });
 }

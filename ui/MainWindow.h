@@ -1,14 +1,19 @@
 #pragma once
 // The main window: the two file boxes, "Load", the maps list, the preview,
-// "Flip vertically", "Options", "Draw" and "Exit". Each event handler reads
+// "Flip vertically", "Options", "Draw" and "Exit", under a menu bar whose
+// File, Edit, View and Help menus run the same code as the buttons and add
+// what has no button (settings files, copying and printing the figure, the
+// recent files, zoom, About). Each event handler reads
 // its controls, runs one operation of the workspace and shows the result;
 // errors end the event in the standard error box and the program goes on.
 
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/PagePicture.h"
@@ -16,7 +21,9 @@
 #include "ui/PlatformServices.h"
 #include "workspace/Workspace.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,7 +39,7 @@ class PagePreviewWindow;
 class AnnotationsWindow;
 class PreviewBox;
 
-class MainWindow : public QWidget {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // Creates the window with the workspace's defaults: nothing
@@ -62,8 +69,14 @@ class MainWindow : public QWidget {
     static constexpr int kDesignWidth = 433;
     static constexpr int kDesignHeight = 350;
 
+    // The files loaded last, most recent first: an input file and an output
+    // file, or a map file and an empty text. "Open recent" offers them.
+    using RecentFiles = std::vector<std::pair<QString, QString>>;
+    const RecentFiles& Recent() const { return recent_; }
+    void SetRecent(RecentFiles recent);
+    static constexpr std::size_t kRecentCount = 8;
+
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Files dropped on the window open as "Open map table..." opens one
     // (one file) or as a Mapmaker pair (two files; the one that begins like
@@ -83,6 +96,24 @@ class MainWindow : public QWidget {
     void OptionsClick();
     void DrawClick();
     void ExitClick();
+    // What the menus add to the buttons (ui/MainWindowMenus.cpp).
+    void CreateMenus();
+    void OpenPairClick();
+    void LoadSettingsClick();
+    void SaveSettingsClick();
+    void CopyFigureClick();
+    void PrintClick();
+    void AboutClick();
+    void ZoomClick(int steps, bool fit, bool trueSize);
+    // Puts the files just loaded first in "Open recent".
+    void RememberRecent(const QString& input, const QString& output);
+    void FillRecentMenu();
+    // Takes the settings chosen in the options window or read from a
+    // settings file into the workspace, and shows them.
+    void ApplySettings(AllSettings chosen);
+    // Lays the controls out in the window's client area, keeping their
+    // distances to the edges they are anchored to.
+    void PlaceControls();
     void TickAll(bool ticked);
     void ShowPageWindow();
     // Records the page preview's picture anew from the workspace, as the
@@ -161,6 +192,10 @@ class MainWindow : public QWidget {
     AnnotationsWindow* annotationsWindow_ = nullptr;
     // The QTL table the workspace holds, as the user named it.
     QString qtlPath_;
+    // The area under the menu bar that holds the controls.
+    QWidget* content_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    RecentFiles recent_;
 };
 
 } // namespace karvello

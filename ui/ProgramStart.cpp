@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 
 #include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
@@ -20,9 +21,19 @@ void SetApplicationTitle() {
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
 }
 
+void SetApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 128, 256}) {
+        icon.addFile(QStringLiteral(":/karvello/karvello-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("karvello"));
+}
+
 int RunWindows(int& argc, char** argv, const std::optional<FilesToOpen>& open) {
     QApplication application(argc, argv);
     SetApplicationTitle();
+    SetApplicationIcon();
     const ProgramWindows windows = CreateWindows(Dialogs::System(), PlatformServices::Default());
     windows.Form2->show();
     if (open) {

@@ -32,6 +32,11 @@ ProgramWindows CreateWindows(const Dialogs& dialogs, const PlatformServices& pla
 // after their own titles.
 void SetApplicationTitle();
 
+// Gives every window Karvello's icon and tells the desktop which entry the
+// program is ("karvello.desktop"), so that a panel shows the entry's name
+// and icon for its windows.
+void SetApplicationIcon();
+
 // The file pair "karvello open" names, as the system spells file names.
 struct FilesToOpen {
     std::string Input;

@@ -270,6 +270,11 @@ TEST(CommandLineOpenTest, OpenHandsThePairOrTheMapFileToTheWindowsAndEndsWithThe
     EXPECT_EQ(RunCommandLine({"open", "map.csv"}, out, err, {}, openWindows), 7);
     EXPECT_EQ(opened, (std::vector<std::string>{"map.csv", ""}));
     EXPECT_EQ(out.str() + err.str(), "");
+
+    // Without files, as a desktop menu starts it, the window opens empty.
+    EXPECT_EQ(RunCommandLine({"open"}, out, err, {}, openWindows), 7);
+    EXPECT_EQ(opened, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(out.str() + err.str(), "");
 }
 
 TEST(CommandLineHelpTest, HelpAndVersion) {
@@ -277,7 +282,7 @@ TEST(CommandLineHelpTest, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage:\n"));
     EXPECT_NE(help.out.find("karvello draw INPUT OUTPUT | MAPFILE -o FILE"), std::string::npos);
-    EXPECT_NE(help.out.find("karvello open INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("karvello open [INPUT OUTPUT | MAPFILE]"), std::string::npos);
 
     const Outcome version = RunKarvello({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -44,6 +44,8 @@ TEST(ParseCommandLineTest, CommandsAndOptionsBecomeTheRequest) {
     open.Command = CliCommand::Open;
     CliRequest openMapFile = mapFile;
     openMapFile.Command = CliCommand::Open;
+    CliRequest openNothing;
+    openNothing.Command = CliCommand::Open;
     CliRequest help;
     CliRequest version;
     version.Command = CliCommand::Version;
@@ -87,6 +89,7 @@ TEST(ParseCommandLineTest, CommandsAndOptionsBecomeTheRequest) {
         {"maps", {"maps", "in.raw", "out.txt"}, maps},
         {"open", {"open", "in.raw", "out.txt"}, open},
         {"open a map file", {"open", "map.csv"}, openMapFile},
+        {"open without files", {"open"}, openNothing},
         {"help anywhere wins", {"draw", "--help", "x"}, help},
         {"short help", {"-h"}, help},
         {"version", {"--version"}, version},

@@ -706,68 +706,75 @@ TEST(FigureLayoutTest, LodProfilesPeakWhereTheirTablesDo) {
     const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
     const TextLines lines(ReadTextFile(kMaps + "/rqtl_hyper/hyper_scanone.csv"));
     const LodTableFile table = ReadLodTable(lines.lines(), "hyper_scanone.csv");
-    FigureSettings figure = Box(17500, 36000);
-    figure.LodFile = "hyper_scanone.csv";
-    figure.LodThresholds = "3";
-    figure.QtlFromLod = "1.5";
-    FigureAnnotations annotations = WithLod(hyper, table, figure);
-    annotations.Titles = true;
-    ASSERT_EQ(annotations.Qtls.size(), 2u);
+    // Every name needs a page 360 mm high; bars and profiles alone fit 230.
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "every name" : "no labels");
+        FigureSettings figure = Box(17500, named ? 36000 : 23000);
+        figure.Labels = named ? "all" : "none";
+        figure.LodFile = "hyper_scanone.csv";
+        figure.LodThresholds = "3";
+        figure.QtlFromLod = "1.5";
+        FigureAnnotations annotations = WithLod(hyper, table, figure);
+        annotations.Titles = true;
+        ASSERT_EQ(annotations.Qtls.size(), 2u);
 
-    RecordingSurface surface(kCharWidth, kLineHeight);
-    surface.SetFontStateIgnored();
-    FigurePlan plan;
-    (void)DrawFigure(hyper.Maps, surface, PageLengths{}, hyper.Markers, figure, annotations, &plan);
-    Drawn drawn{Read(surface), {}};
-    ExpectAFigure(hyper, drawn, figure);
-    ASSERT_EQ(plan.LodPanels.size(), 20u);
+        RecordingSurface surface(kCharWidth, kLineHeight);
+        surface.SetFontStateIgnored();
+        FigurePlan plan;
+        (void)DrawFigure(hyper.Maps, surface, PageLengths{}, hyper.Markers, figure, annotations,
+                         &plan);
+        Drawn drawn{Read(surface), {}};
+        ExpectAFigure(hyper, drawn, figure, named);
+        ASSERT_EQ(plan.LodPanels.size(), 20u);
 
-    const Traced curve = Trace(surface, "B27200");
-    for (const FigurePlan::LodPanel& panel : plan.LodPanels) {
-        const LinkageMap& map = hyper.Maps[panel.MapIndex];
-        SCOPED_TRACE(map.GroupName);
-        const auto profile =
-            std::find_if(table.Profiles.begin(), table.Profiles.end(),
-                         [&](const LodProfile& p) { return p.Group == map.GroupName; });
-        ASSERT_NE(profile, table.Profiles.end());
-        const auto& lods = profile->Lods[0];
-        const std::size_t peak =
-            static_cast<std::size_t>(std::max_element(lods.begin(), lods.end()) - lods.begin());
-        const auto y = [&](double position) {
-            return panel.TopY + (position - map.FirstPosition) * plan.Scale;
-        };
-        const double top = y(profile->Positions.front()) - 1;
-        const double bottom = y(profile->Positions.back()) + 1;
-        // The table's peak is drawn at its position and LOD, and no point of
-        // this panel's curve lies further right (flat peaks tie to a unit).
-        const double lodPerUnit = panel.AxisMax / panel.Width;
-        const double peakX = panel.ZeroX + lods[peak] / lodPerUnit;
-        const double peakY = y(profile->Positions[peak]);
-        bool peakDrawn = false;
-        double rightmost = -1e18;
-        for (const auto& [px, py] : curve.Points) {
-            if (px >= panel.ZeroX - 1 && px <= panel.ZeroX + panel.Width + 1 && py >= top &&
-                py <= bottom) {
-                rightmost = std::max(rightmost, px);
-                peakDrawn = peakDrawn || (std::abs(px - peakX) <= 1 && std::abs(py - peakY) <= 1);
+        const Traced curve = Trace(surface, "B27200");
+        for (const FigurePlan::LodPanel& panel : plan.LodPanels) {
+            const LinkageMap& map = hyper.Maps[panel.MapIndex];
+            SCOPED_TRACE(map.GroupName);
+            const auto profile =
+                std::find_if(table.Profiles.begin(), table.Profiles.end(),
+                             [&](const LodProfile& p) { return p.Group == map.GroupName; });
+            ASSERT_NE(profile, table.Profiles.end());
+            const auto& lods = profile->Lods[0];
+            const std::size_t peak =
+                static_cast<std::size_t>(std::max_element(lods.begin(), lods.end()) - lods.begin());
+            const auto y = [&](double position) {
+                return panel.TopY + (position - map.FirstPosition) * plan.Scale;
+            };
+            const double top = y(profile->Positions.front()) - 1;
+            const double bottom = y(profile->Positions.back()) + 1;
+            // The table's peak is drawn at its position and LOD, and no point of
+            // this panel's curve lies further right (flat peaks tie to a unit).
+            const double lodPerUnit = panel.AxisMax / panel.Width;
+            const double peakX = panel.ZeroX + lods[peak] / lodPerUnit;
+            const double peakY = y(profile->Positions[peak]);
+            bool peakDrawn = false;
+            double rightmost = -1e18;
+            for (const auto& [px, py] : curve.Points) {
+                if (px >= panel.ZeroX - 1 && px <= panel.ZeroX + panel.Width + 1 && py >= top &&
+                    py <= bottom) {
+                    rightmost = std::max(rightmost, px);
+                    peakDrawn =
+                        peakDrawn || (std::abs(px - peakX) <= 1 && std::abs(py - peakY) <= 1);
+                }
+            }
+            EXPECT_TRUE(peakDrawn);
+            EXPECT_NEAR(rightmost, peakX, 1.0);
+        }
+        // The QTL: named by their peaks' LOD, a peak line across each box.
+        std::vector<std::string> named;
+        for (const Cell& cell : drawn.Drawing.Cells) {
+            if (cell.Text.rfind("LOD ", 0) == 0 && std::isdigit(cell.Text[4])) {
+                named.push_back(cell.Text);
             }
         }
-        EXPECT_TRUE(peakDrawn);
-        EXPECT_NEAR(rightmost, peakX, 1.0);
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, (std::vector<std::string>{"LOD 3.6", "LOD 8.1"}));
+        const PlacedQtl& chr4 = annotations.Qtls[1];
+        EXPECT_NEAR(chr4.Qtl.Start, 18.6, 1e-6);
+        EXPECT_NEAR(*chr4.Qtl.Peak, 29.5, 1e-6);
+        EXPECT_NEAR(chr4.Qtl.End, 30.6, 1e-6);
     }
-    // The QTL: named by their peaks' LOD, a peak line across each box.
-    std::vector<std::string> named;
-    for (const Cell& cell : drawn.Drawing.Cells) {
-        if (cell.Text.rfind("LOD ", 0) == 0 && std::isdigit(cell.Text[4])) {
-            named.push_back(cell.Text);
-        }
-    }
-    std::sort(named.begin(), named.end());
-    EXPECT_EQ(named, (std::vector<std::string>{"LOD 3.6", "LOD 8.1"}));
-    const PlacedQtl& chr4 = annotations.Qtls[1];
-    EXPECT_NEAR(chr4.Qtl.Start, 18.6, 1e-6);
-    EXPECT_NEAR(*chr4.Qtl.Peak, 29.5, 1e-6);
-    EXPECT_NEAR(chr4.Qtl.End, 30.6, 1e-6);
 }
 
 // A profile that reaches past its map's ends stretches its panel past the
@@ -794,16 +801,25 @@ TEST(FigureLayoutTest, LodPanelsReachPastTheBarAndBreakAtGaps) {
     figure.LodThresholds = "3";
     figure.LodThresholdsX = "2";
     figure.MapOrder = "2,1";
+    figure.QtlFromLod = "1";
     RecordingSurface surface(kCharWidth, kLineHeight);
     surface.SetFontStateIgnored();
     FigurePlan plan;
     (void)DrawFigure(data.Maps, surface, PageLengths{}, data.Markers, figure,
                      WithLod(data, table, figure), &plan);
-    ExpectAFigure(data, {Read(surface), {}}, figure);
+    const Picture picture = Read(surface);
+    ExpectAFigure(data, {picture, {}}, figure);
     ASSERT_EQ(plan.LodPanels.size(), 2u);
     EXPECT_EQ(plan.LodPanels[0].MapIndex, 1u) << "X drawn first";
     EXPECT_LT(plan.LodPanels[0].ZeroX, plan.LodPanels[1].ZeroX);
     EXPECT_EQ(plan.LodPanels[0].AxisMax, plan.LodPanels[1].AxisMax) << "one axis";
+    // The QTL of chromosome 1's peak stands on chromosome 1, now the second
+    // map: right of X's panel, left of its own.
+    const auto qtl = std::find_if(picture.Cells.begin(), picture.Cells.end(),
+                                  [](const Cell& c) { return c.Text == "LOD 4.5"; });
+    ASSERT_NE(qtl, picture.Cells.end());
+    EXPECT_GT(qtl->Left, plan.LodPanels[0].ZeroX + plan.LodPanels[0].Width);
+    EXPECT_LT(qtl->Right, plan.LodPanels[1].ZeroX);
 
     const Traced black = Trace(surface, "0");
     const Traced curve = Trace(surface, "B27200");

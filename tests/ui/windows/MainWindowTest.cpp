@@ -1,6 +1,8 @@
 // The main window and the program start: availability, loading through the
 // file boxes, selecting and flipping, the preview, options, drawing, errors.
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
@@ -9,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -34,6 +39,7 @@
 #include "ui/Controls.h"
 #include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
+#include "ui/PagePreview.h"
 #include "ui/ProgramStart.h"
 
 namespace karvello {
@@ -142,7 +148,7 @@ TEST_F(MainWindowTest, StartsWithOnlyTheFileControlsAvailable) {
         EXPECT_TRUE(Child<QWidget>(form(), name)->isEnabled()) << name;
     }
     EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "EditInput"));
-    EXPECT_EQ(form().size(), QSize(433, 350));
+    EXPECT_EQ(Child<QWidget>(form(), "Content")->size(), QSize(433, 350)) << "under the menu bar";
     EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 297, 185));
     EXPECT_EQ(Child<QWidget>(form(), "ListMaps")->geometry(), QRect(8, 104, 121, 113));
     EXPECT_EQ(Child<QLabel>(form(), "LabelTickHint")->text(),
@@ -550,7 +556,7 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
 
 TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesTheAnchoredControls) {
     form().show();
-    form().resize(433 + 100, 350 + 50);
+    form().resize(433 + 100, 350 + 50 + form().menuBar()->height());
     QCoreApplication::processEvents();
     EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 397, 235));
     EXPECT_EQ(Child<QWidget>(form(), "EditInformation")->geometry(), QRect(0, 288, 129, 83));
@@ -709,6 +715,198 @@ TEST_F(RealPlatformTest, ADrawThatCannotBeWrittenShowsTheCanvasError) {
               QStringLiteral("Canvas does not allow drawing. Cannot create file "
                              "\"/nonexistent-folder/maps.emf\". No such file or directory."));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/maps.emf")));
+}
+
+// The menus: each item's shortcut, and items that stand for a button are
+// available exactly while the button is.
+TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
+    const struct {
+        const char* action;
+        QKeySequence shortcut;
+        const char* button; // the button it stands for, or null
+    } rows[] = {
+        {"ActionOpenPair", QKeySequence(QStringLiteral("Ctrl+O")), nullptr},
+        {"ActionOpenMapFile", {}, nullptr},
+        {"ActionLoadSettings", {}, nullptr},
+        {"ActionSaveSettings", {}, nullptr},
+        {"ActionSaveFigure", QKeySequence(QStringLiteral("Ctrl+S")), "ButtonDraw"},
+        {"ActionCopyFigure", QKeySequence(QStringLiteral("Ctrl+Shift+C")), "ButtonDraw"},
+        {"ActionPrint", QKeySequence(QStringLiteral("Ctrl+P")), "ButtonDraw"},
+        {"ActionQuit", QKeySequence(QStringLiteral("Ctrl+Q")), nullptr},
+        {"ActionOptions", {}, "ButtonOptions"},
+        {"ActionAnnotations", {}, "ButtonAnnotations"},
+        {"ActionZoomIn", QKeySequence(QStringLiteral("Ctrl++")), "ButtonPagePreview"},
+        {"ActionZoomOut", QKeySequence(QStringLiteral("Ctrl+-")), "ButtonPagePreview"},
+        {"ActionTrueSize", QKeySequence(QStringLiteral("Ctrl+0")), "ButtonPagePreview"},
+        {"ActionAbout", {}, nullptr},
+    };
+    const auto check = [&](bool loaded) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.action);
+            const auto* action = form().findChild<QAction*>(QString::fromLatin1(row.action));
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->shortcut(), row.shortcut);
+            const bool enabled = row.button == nullptr || loaded;
+            EXPECT_EQ(action->isEnabled(), enabled);
+        }
+    };
+    check(false);
+    LoadExample();
+    check(true);
+}
+
+TEST_F(MainWindowTest, CtrlOAsksForBothFilesOfThePairAndLoadsThem) {
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    dialogs.openAnswers = {QString::fromStdString(test::ExamplePath("mouse.raw")),
+                           QString::fromStdString(test::ExamplePath("mouse_tutorial.out"))};
+    QTest::keySequence(&form(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_TRUE(dialogs.openAnswers.empty());
+    EXPECT_GE(List()->count(), 2);
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // Cancelling the second dialog loads nothing.
+    dialogs.openAnswers = {QString::fromStdString(test::ExamplePath("mouse.raw")), std::nullopt};
+    Child<QLineEdit>(form(), "EditOutput")->clear();
+    form().findChild<QAction*>(QStringLiteral("ActionOpenPair"))->trigger();
+    EXPECT_TRUE(Child<QLineEdit>(form(), "EditOutput")->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, OpenRecentListsTheLoadsNewestFirstAndOpensThemAgain) {
+    const QString raw = QString::fromStdString(test::ExamplePath("mouse.raw"));
+    const QString out = QString::fromStdString(test::ExamplePath("mouse_tutorial.out"));
+    test::TempFolder folder;
+    const QString table = QString::fromStdString(
+        folder.Write("rqtl.map", "group,position,locus\nLG3,0,a\nLG3,7.5,b\nLG4,0,c\n"));
+    auto* recent = form().findChild<QMenu*>(QStringLiteral("MenuRecent"));
+    ASSERT_NE(recent, nullptr);
+    EXPECT_FALSE(recent->isEnabled());
+
+    form().OpenFiles(raw, out);
+    form().OpenFiles(table, QString());
+    form().OpenFiles(QStringLiteral("/nonexistent/map.csv"), QString());
+    ASSERT_EQ(dialogs.errors.size(), 1u) << "the failed load is not remembered";
+    ASSERT_EQ(form().Recent().size(), 2u);
+    EXPECT_EQ(form().Recent()[0], std::make_pair(table, QString()));
+    EXPECT_EQ(form().Recent()[1], std::make_pair(raw, out));
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[0]->text(), QStringLiteral("&1 rqtl.map"));
+    EXPECT_EQ(recent->actions()[1]->text(), QStringLiteral("&2 mouse.raw + mouse_tutorial.out"));
+
+    // Opened again, the pair moves to the top, once.
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), out);
+    ASSERT_EQ(form().Recent().size(), 2u);
+    EXPECT_EQ(form().Recent()[0], std::make_pair(raw, out));
+
+    MainWindow::RecentFiles many;
+    for (int k = 0; k < 12; ++k) {
+        many.emplace_back(QStringLiteral("/maps/%1.csv").arg(k), QString());
+    }
+    form().SetRecent(many);
+    EXPECT_EQ(form().Recent().size(), MainWindow::kRecentCount);
+    EXPECT_EQ(recent->actions().size(), static_cast<qsizetype>(MainWindow::kRecentCount));
+}
+
+TEST_F(MainWindowTest, SettingsFilesSaveAndLoadFromTheFileMenuAndABadOneChangesNothing) {
+    LoadExample();
+    const QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("figure.json"));
+    const QString bad = folder.filePath(QStringLiteral("bad.json"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"Dpi\": 0}\n");
+    }
+    const std::int32_t dpi = form().workspace().Figure().Dpi;
+    dialogs.settingsAnswers = {saved};
+    form().findChild<QAction*>(QStringLiteral("ActionSaveSettings"))->trigger();
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(dialogs.settingsSaves, std::vector<bool>{true});
+
+    dialogs.settingsAnswers = {bad};
+    form().findChild<QAction*>(QStringLiteral("ActionLoadSettings"))->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("Dpi")))
+        << dialogs.errors[0].toStdString();
+    EXPECT_EQ(form().workspace().Figure().Dpi, dpi);
+
+    {
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray text = file.readAll();
+        text.replace(QByteArray("\"Dpi\": ") + QByteArray::number(dpi), "\"Dpi\": 150");
+        file.resize(0);
+        file.write(text);
+    }
+    dialogs.settingsAnswers = {saved};
+    form().findChild<QAction*>(QStringLiteral("ActionLoadSettings"))->trigger();
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(form().workspace().Figure().Dpi, 150);
+}
+
+TEST_F(MainWindowTest, TheViewMenuZoomsThePagePreviewAndAboutGivesTheVersionAndTheReadme) {
+    LoadExample();
+    PageView& view = form().PageWindow().View();
+    form().findChild<QAction*>(QStringLiteral("ActionTrueSize"))->trigger();
+    EXPECT_TRUE(form().PageWindow().isVisible());
+    EXPECT_EQ(view.Zoom(), 1.0);
+    form().findChild<QAction*>(QStringLiteral("ActionZoomIn"))->trigger();
+    EXPECT_GT(view.Zoom(), 1.0);
+    form().findChild<QAction*>(QStringLiteral("ActionZoomOut"))->trigger();
+    form().findChild<QAction*>(QStringLiteral("ActionZoomOut"))->trigger();
+    EXPECT_LT(view.Zoom(), 1.0);
+    form().findChild<QAction*>(QStringLiteral("ActionFitPage"))->trigger();
+    EXPECT_EQ(view.CurrentFit(), PageView::Fit::Page);
+
+    form().findChild<QAction*>(QStringLiteral("ActionAbout"))->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QStringLiteral("About Karvello\n")));
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("Karvello " KARVELLO_VERSION)));
+    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("README.md")));
+}
+
+TEST_F(RealPlatformTest, CopyFigurePutsTheDrawingOnTheClipboardAsSvgAndPng) {
+    LoadExample();
+    form().findChild<QAction*>(QStringLiteral("ActionCopyFigure"))->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u) << "nothing ticked";
+    EXPECT_EQ(dialogs.errors[0], QStringLiteral("No map is ticked. Tick the maps to draw."));
+
+    List()->item(0)->setCheckState(Qt::Checked);
+    QGuiApplication::clipboard()->clear();
+    form().findChild<QAction*>(QStringLiteral("ActionCopyFigure"))->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u) << dialogs.errors.back().toStdString();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const QByteArray svg = data->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.height(), image.width()) << "one map stands taller than it is wide";
+    EXPECT_EQ(Status(), QStringLiteral("Copied the figure as SVG and PNG."));
+}
+
+TEST_F(RealPlatformTest, PrintSendsTheFigureToThePrinterChosenAndCancelPrintsNothing) {
+    LoadExample();
+    List()->item(0)->setCheckState(Qt::Checked);
+    const QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    dialogs.printAnswers.push_back(nullptr);
+    form().findChild<QAction*>(QStringLiteral("ActionPrint"))->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    dialogs.printAnswers.push_back([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    });
+    form().findChild<QAction*>(QStringLiteral("ActionPrint"))->trigger();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 2000) << "a page with the map on it";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Dialogs that the test answers at once, a preview surface that records what
 // the window paints, and a way to reach a window's controls by name.
 
+#include <QPrinter>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -45,6 +46,10 @@ struct FakeDialogs {
     std::vector<bool> settingsSaves; // one entry a settings file dialog: whether to save
     std::deque<std::optional<QString>> textAnswers;
     std::vector<QString> textStarts;
+    std::vector<QString> messages; // the title and text of each information box
+    // Sets up the printer of each print dialog; the dialog is cancelled
+    // when there is none.
+    std::deque<std::function<void(QPrinter&)>> printAnswers;
 
     Dialogs Make() {
         Dialogs dialogs;
@@ -74,6 +79,21 @@ struct FakeDialogs {
         dialogs.AskText = [this](QWidget*, const QString&, const QString&, const QString& start) {
             textStarts.push_back(start);
             return Next(textAnswers, "text");
+        };
+        dialogs.ShowMessage = [this](QWidget*, const QString& title, const QString& text) {
+            messages.push_back(title + u'\n' + text);
+        };
+        dialogs.SetUpPrinter = [this](QWidget*, QPrinter& printer) {
+            if (printAnswers.empty()) {
+                ADD_FAILURE() << "unexpected print dialog";
+                return false;
+            }
+            const auto answer = printAnswers.front();
+            printAnswers.pop_front();
+            if (answer) {
+                answer(printer);
+            }
+            return static_cast<bool>(answer);
         };
         return dialogs;
     }
