@@ -222,6 +222,13 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             ranges);
 
     workspace.SetFigure(WithFigureOptions(workspace.Figure(), request));
+    if (!workspace.Figure().SectionsFile.empty() && !UsesFigureLayout(workspace.Figure()) &&
+        warnings != nullptr) {
+        warnings->push_back("The bar sections of " +
+                            Quote(FullPathForMessage(workspace.Figure().SectionsFile)) +
+                            " are not drawn: the classic layout draws none; the figure layout "
+                            "(--layout figure) does.");
+    }
     if (workspace.Figure().LodFile.empty()) {
         for (const char* name : {"LodThresholds", "LodThresholdsX", "QtlFromLod"}) {
             if (request.FigureGiven.contains(name)) {

@@ -209,6 +209,7 @@ class FigureLayout {
         if (lod_) {
             MeasureLodLegend(width);
         }
+        MeasureSectionLegend(width);
         // What is drawn is measured as it will stand; should rounding, a pen
         // or a label beyond its row take it past the box, the rows are chosen
         // again for a box less by that much, and at the least scale at last.
@@ -883,7 +884,9 @@ class FigureLayout {
         }
         if (lod_) {
             DrawLodLegend(page, target, rowTop);
+            rowTop += LodLegendLines() * lineHeight_ + figure_.RowGap;
         }
+        DrawSectionLegend(page, target, rowTop);
         if (report != nullptr && a_.Links) {
             for (std::size_t r = 0; r + 1 < fit.Rows.size(); ++r) {
                 const std::size_t i = fit.Rows[r].back();
@@ -895,6 +898,90 @@ class FigureLayout {
                                                " are not drawn: the maps do not fit one row.");
                 }
             }
+        }
+    }
+
+    // ---- bar sections --------------------------------------------------------
+
+    // Each section of the map filled with its colour inside the bar's
+    // outline, from its start to its end; the ticks are drawn over it.
+    template <typename MarkerY>
+    void DrawSections(const MapPlan& plan, PagePoints& page, Surface& target, const DrawnMap& drawn,
+                      const MarkerY& markerY) {
+        const LinkageMap& map = maps_[plan.Index];
+        auto y = [&](double position) {
+            const double offset = std::clamp(position - map.FirstPosition, 0.0, plan.LengthCM);
+            return markerY(map.Flipped ? plan.LengthCM - offset : offset);
+        };
+        for (const PlacedQtl& placed : a_.Sections) {
+            if (placed.MapIndex != plan.Index || !placed.Qtl.Colour) {
+                continue;
+            }
+            const double top = std::min(y(placed.Qtl.Start), y(placed.Qtl.End));
+            const double bottom = std::max(y(placed.Qtl.Start), y(placed.Qtl.End));
+            target.FillRectangle(page.X(drawn.BarLeft + halfPen_ + 1), page.Y(top),
+                                 page.X(drawn.BarRight - halfPen_ - 1),
+                                 page.Y(std::max(bottom, top + 1)), *placed.Qtl.Colour);
+        }
+    }
+
+    // The legend's entries: each name a section has, with its colour, once,
+    // in the order of the table; a section without a name is not listed.
+    std::vector<std::pair<RgbColour, std::string_view>> SectionEntries() const {
+        std::vector<std::pair<RgbColour, std::string_view>> entries;
+        for (const PlacedQtl& placed : a_.Sections) {
+            const std::pair<RgbColour, std::string_view> entry{placed.Qtl.Colour.value_or(0),
+                                                               placed.Qtl.Name};
+            if (!entry.second.empty() &&
+                std::find(entries.begin(), entries.end(), entry) == entries.end()) {
+                entries.push_back(entry);
+            }
+        }
+        return entries;
+    }
+    double SectionEntryWidth(std::string_view name) {
+        return kSwatchWidth + s_.TextPadding + PlainWidth(name) + 2.0 * s_.TextPadding;
+    }
+    // The lines the sections' legend takes: its entries one after another,
+    // a line broken where the next would pass the width.
+    void MeasureSectionLegend(double width) {
+        surface_.SetItalic(false);
+        sectionLegendLines_ = 0;
+        double x = 0.0;
+        for (const auto& [colour, name] : SectionEntries()) {
+            const double entry = SectionEntryWidth(name);
+            if (sectionLegendLines_ == 0 || (width > 0 && x > 0 && x + entry > width)) {
+                ++sectionLegendLines_;
+                x = 0.0;
+            }
+            x += entry;
+        }
+    }
+    double SectionLegendBand() const {
+        return sectionLegendLines_ > 0 ? figure_.RowGap + sectionLegendLines_ * lineHeight_ : 0.0;
+    }
+    void DrawSectionLegend(PagePoints& page, Surface& target, double top) {
+        if (sectionLegendLines_ == 0) {
+            return;
+        }
+        target.SetItalic(false);
+        target.SetFontColour(kBlack);
+        const double width = figure_.RowWidth > 0 ? figure_.RowWidth - 2.0 * edge_ - 1 : 0.0;
+        double x = 0.0;
+        double y = top - lineHeight_;
+        bool first = true;
+        for (const auto& [colour, name] : SectionEntries()) {
+            const double entry = SectionEntryWidth(name);
+            if (first || (width > 0 && x > 0 && x + entry > width)) {
+                y += lineHeight_;
+                x = 0.0;
+                first = false;
+            }
+            const double inset = lineHeight_ / 6.0;
+            target.FillRectangle(page.X(x), page.Y(y + inset), page.X(x + kSwatchWidth),
+                                 page.Y(y + lineHeight_ - inset), colour);
+            page.TextOut(x + kSwatchWidth + s_.TextPadding, y, name);
+            x += entry;
         }
     }
 
@@ -983,7 +1070,7 @@ class FigureLayout {
     // Room for the legend below the rows: the row gap and one or two lines.
     double LegendBand() const {
         return (density_ ? figure_.RowGap + legendLines_ * lineHeight_ : 0.0) +
-               (lod_ ? figure_.RowGap + LodLegendLines() * lineHeight_ : 0.0);
+               (lod_ ? figure_.RowGap + LodLegendLines() * lineHeight_ : 0.0) + SectionLegendBand();
     }
     // Whether the legend takes one line or two (caption, then swatches),
     // from the widest texts it may write.
@@ -1261,6 +1348,7 @@ class FigureLayout {
         target.SetPenColour(kBlack);
         target.Rectangle(page.X(drawn.BarLeft), page.Y(markerY(0.0) - s_.TailLength),
                          page.X(drawn.BarRight), page.Y(markerY(plan.LengthCM) + s_.TailLength));
+        DrawSections(plan, page, target, drawn, markerY);
         for (double cm : plan.Ticks) {
             page.MoveTo(drawn.BarLeft, markerY(cm));
             page.LineTo(drawn.BarRight, markerY(cm));
@@ -1528,6 +1616,7 @@ class FigureLayout {
     double binCM_ = 1.0;
     double classStep_ = 1.0;
     int legendLines_ = 1;
+    int sectionLegendLines_ = 0;
     double axisLength_ = 0.0;
     double titleBand_ = 0.0;
     double rulerRoom_ = 0.0;

@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the QTL table reader, then places what it read on
-// a few maps, and checks what both give: intervals in order with their inner
-// intervals inside them, every QTL placed on an existing map within its
-// extent, or else one KarvelloError that names the file.
+// Feeds arbitrary bytes to the reader of tables of intervals, as a QTL table
+// and as a table of bar sections, then places what it read on a few maps,
+// and checks what both give: intervals in order with their inner intervals
+// inside them (a QTL with a name, a section with a colour and no inner
+// interval), every one placed on an existing map within its extent, or else
+// one KarvelloError that names the file.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,19 +42,19 @@ void RequireNamesFile(const KarvelloError& error) {
     Require(std::string(error.what()).find("\"fuzz.csv\"") != std::string::npos);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const TextLines text(std::string(reinterpret_cast<const char*>(data), size));
+void Check(const TextLines& text, IntervalTableKind kind) {
+    const bool sections = kind == IntervalTableKind::Sections;
     QtlTableFile table;
     try {
-        table = ReadQtlTable(text.lines(), "fuzz.csv");
+        table = ReadIntervalTable(text.lines(), "fuzz.csv", kind);
     } catch (const KarvelloError& error) {
         RequireNamesFile(error);
-        return 0;
+        return;
     }
     for (const QtlInterval& qtl : table.Qtls) {
-        Require(!qtl.Map.empty() && !qtl.Name.empty() && qtl.Start <= qtl.End && qtl.Line > 0);
+        Require(!qtl.Map.empty() && (sections || !qtl.Name.empty()) && qtl.Start <= qtl.End &&
+                qtl.Line > 0);
+        Require(!sections || (qtl.Colour.has_value() && !qtl.InnerStart));
         Require(qtl.InnerStart.has_value() == qtl.InnerEnd.has_value());
         if (qtl.InnerStart) {
             Require(qtl.Start <= *qtl.InnerStart && *qtl.InnerStart <= *qtl.InnerEnd &&
@@ -72,5 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const KarvelloError& error) {
         RequireNamesFile(error);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const TextLines text(std::string(reinterpret_cast<const char*>(data), size));
+    Check(text, IntervalTableKind::Qtl);
+    Check(text, IntervalTableKind::Sections);
     return 0;
 }

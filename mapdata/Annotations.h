@@ -30,6 +30,9 @@ struct FigureAnnotations {
     // --qtl: intervals, each on one of the maps drawn (MapIndex counts the
     // maps handed to the drawing).
     std::vector<PlacedQtl> Qtls;
+    // --sections: parts of the bars filled with a colour, each on one of the
+    // maps drawn (MapIndex as for Qtls), a section's name its legend's text.
+    std::vector<PlacedQtl> Sections;
     // --show-only: when set, only markers of these names get a label; every
     // marker keeps its tick.
     std::optional<std::unordered_set<std::string>> ShowOnly;

@@ -80,16 +80,22 @@ struct FigureSettings {
     // male one are drawn: "average" (the mean of the two), "female" or
     // "male". Maps of one position a marker ignore it.
     std::string Sex = "average";
+    // --sections: a table of sections of the bars (map, start, end, colour,
+    // and a name for the legend), each filled with its colour in the figure
+    // layout; empty: none.
+    std::string SectionsFile;
 
     bool operator==(const FigureSettings&) const = default;
 };
 
 // Whether the maps are drawn in the figure layout that fits a box: with a
-// box or LOD profiles, unless the classic layout is asked for.
+// box, LOD profiles or sections of the bars, which only it draws, unless
+// the classic layout is asked for.
 inline bool UsesFigureLayout(const FigureSettings& figure) {
     // LOD panels stand beside the maps of the figure layout only.
     if (figure.Layout.empty()) {
-        return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty();
+        return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty() ||
+               !figure.SectionsFile.empty();
     }
     return figure.Layout == "figure";
 }

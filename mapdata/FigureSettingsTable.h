@@ -405,6 +405,23 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Of a map with female and male positions: average (the mean of each marker's two), "
                 "female or male",
     },
+    FigureSettingField{
+        .Name = "SectionsFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::SectionsFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--sections",
+        .OptionValue = "FILE",
+        .OptionHelp =
+            "figure layout: parts of the bars filled with\na colour, from a table of map, "
+            "start, end,\ncolour (and a name for the legend)",
+        .Control = FigureControl::Text,
+        .Label = "Bar sections table",
+        .Hint = "Figure layout: a table of map, start, end and colour (and a name for the legend), "
+                "each filled on its bar; empty: none",
+    },
 };
 
 // Reads a list of decimal numbers parted by commas ("3", "2.7,3.2"), as the

@@ -17,7 +17,12 @@ namespace karvello {
 namespace {
 
 enum Column { kMap, kName, kStart, kEnd, kInnerStart, kInnerEnd, kColour, kColumnCount };
-constexpr int kRequiredColumns = kEnd + 1;
+
+// The columns a table of the kind must have.
+std::vector<int> RequiredColumns(IntervalTableKind kind) {
+    return kind == IntervalTableKind::Qtl ? std::vector<int>{kMap, kName, kStart, kEnd}
+                                          : std::vector<int>{kMap, kStart, kEnd, kColour};
+}
 
 const std::array<ColumnNames, kColumnCount>& QtlColumns() {
     static const auto columns = std::to_array<ColumnNames>({
@@ -68,15 +73,27 @@ std::string CmText(double value) {
     return text + " cM";
 }
 
-std::string QtlName(const QtlInterval& qtl, const std::string& fileName) {
+std::string QtlName(const QtlInterval& qtl, const std::string& fileName,
+                    IntervalTableKind kind = IntervalTableKind::Qtl) {
+    if (kind == IntervalTableKind::Sections) {
+        return "The section " + (qtl.Name.empty() ? "" : Quote(qtl.Name, kMaxQuoted) + " ") +
+               "on " + Where(qtl.Line, fileName);
+    }
     return "The QTL " + Quote(qtl.Name, kMaxQuoted) + " on " + Where(qtl.Line, fileName);
 }
 
 } // namespace
 
 QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
+    return ReadIntervalTable(lines, fileName, IntervalTableKind::Qtl);
+}
+
+QtlTableFile ReadIntervalTable(Lines lines, const std::string& fileName, IntervalTableKind kind) {
+    const bool sections = kind == IntervalTableKind::Sections;
+    const std::vector<int> required = RequiredColumns(kind);
     QtlTableFile table;
     table.FileName = fileName;
+    table.Kind = kind;
     std::vector<std::string_view> fields;
     std::string scratch;
     std::vector<std::int64_t> columns;
@@ -106,7 +123,7 @@ QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
                     choice, fields, QtlColumns(), columns[choice.Column], lineNumber, fileName));
             }
             std::string missing;
-            for (int c = 0; c < kRequiredColumns; ++c) {
+            for (const int c : required) {
                 if (columns[c] == -1) {
                     missing += missing.empty() ? "" : ", ";
                     missing += QtlColumns()[c].What;
@@ -115,15 +132,24 @@ QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
             if (!missing.empty()) {
                 Fail("The header on " + Where(lineNumber, fileName) +
                      " lacks the columns: " + missing +
-                     ". A QTL table's header names the columns map, name, start and end, and "
-                     "may name inner start, inner end and colour.");
+                     (sections ? ". A section table's header names the columns map, start, end "
+                                 "and colour, and may name a name (its text in the legend)."
+                               : ". A QTL table's header names the columns map, name, start and "
+                                 "end, and may name inner start, inner end and colour."));
+            }
+            if (sections) {
+                // A bar section has no inner interval.
+                columns[kInnerStart] = -1;
+                columns[kInnerEnd] = -1;
             }
             if ((columns[kInnerStart] == -1) != (columns[kInnerEnd] == -1)) {
                 Fail("The header on " + Where(lineNumber, fileName) +
                      " names only one of the columns inner start and inner end; give both or "
                      "neither.");
             }
-            needed = *std::max_element(columns.begin(), columns.begin() + kRequiredColumns) + 1;
+            for (const int c : required) {
+                needed = std::max(needed, columns[c] + 1);
+            }
             headerFields = fields.size();
             haveHeader = true;
             continue;
@@ -150,13 +176,13 @@ QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
         if (qtl.Map.empty()) {
             Fail("The map on " + Where(lineNumber, fileName) + " is empty.");
         }
-        if (qtl.Name.empty()) {
+        if (qtl.Name.empty() && !sections) {
             Fail("The name on " + Where(lineNumber, fileName) + " is empty.");
         }
         qtl.Start = Position(field(kStart), "start", lineNumber, fileName, separator != ',');
         qtl.End = Position(field(kEnd), "end", lineNumber, fileName, separator != ',');
         if (qtl.Start > qtl.End) {
-            Fail(QtlName(qtl, fileName) + " starts at " + CmText(qtl.Start) +
+            Fail(QtlName(qtl, fileName, kind) + " starts at " + CmText(qtl.Start) +
                  ", after its end at " + CmText(qtl.End) + ".");
         }
         const std::string_view innerStart = field(kInnerStart);
@@ -177,6 +203,10 @@ QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
             }
         }
         const std::string_view colour = field(kColour);
+        if (colour.empty() && sections) {
+            Fail("The colour on " + Where(lineNumber, fileName) +
+                 " is empty; a section is filled with its colour, written #RRGGBB.");
+        }
         if (!colour.empty()) {
             qtl.Colour = ParseHexColour(colour);
             if (!qtl.Colour) {
@@ -193,7 +223,9 @@ QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName) {
         table.Qtls.push_back(std::move(qtl));
     }
     if (!haveHeader) {
-        Fail(Quote(fileName, kMaxQuoted) + " holds no QTL table: it has no header line.");
+        Fail(Quote(fileName, kMaxQuoted) +
+             (sections ? " holds no section table" : " holds no QTL table") +
+             ": it has no header line.");
     }
     if (!longRows.empty()) {
         std::string listed = LinesText(longRows);
@@ -271,8 +303,8 @@ std::vector<PlacedQtl> PlaceQtls(const QtlTableFile& table, const std::vector<Li
         const double first = map.FirstPosition;
         const double last = first + MapLength(map);
         if (qtl.Start < first - kEndSlack || qtl.End > last + kEndSlack) {
-            Fail(QtlName(qtl, table.FileName) + " runs from " + CmText(qtl.Start) + " to " +
-                 CmText(qtl.End) + ", outside its map " + Quote(qtl.Map, kMaxQuoted) +
+            Fail(QtlName(qtl, table.FileName, table.Kind) + " runs from " + CmText(qtl.Start) +
+                 " to " + CmText(qtl.End) + ", outside its map " + Quote(qtl.Map, kMaxQuoted) +
                  ", which runs from " + CmText(first) + " to " + CmText(last) +
                  ". Is the table made for another map?");
         }

@@ -37,8 +37,14 @@ struct QtlInterval {
     bool operator==(const QtlInterval&) const = default;
 };
 
+// What a table of intervals holds: QTL, or sections of the bars, each filled
+// with its colour (a section's name, which it may have, stands in the
+// figure's legend).
+enum class IntervalTableKind { Qtl, Sections };
+
 struct QtlTableFile {
     std::string FileName; // how messages name the file
+    IntervalTableKind Kind = IntervalTableKind::Qtl;
     std::vector<QtlInterval> Qtls;
     // What was odd but could be read, each naming the lines.
     std::vector<std::string> Warnings;
@@ -55,6 +61,12 @@ struct QtlTableFile {
 // after its end, an inner interval given by half or not inside the interval,
 // a colour not written #RRGGBB.
 QtlTableFile ReadQtlTable(Lines lines, const std::string& fileName);
+
+// Reads a table of intervals of the kind: for QTL as ReadQtlTable; for bar
+// sections the header names map, start, end and colour (a name may be
+// given; an inner interval is not read), and the faults are those of a QTL
+// table, with an empty colour among them.
+QtlTableFile ReadIntervalTable(Lines lines, const std::string& fileName, IntervalTableKind kind);
 
 // A QTL placed on one of the figure's maps.
 struct PlacedQtl {

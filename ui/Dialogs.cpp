@@ -16,10 +16,29 @@
 
 #include "ui/Controls.h"
 #include "ui/OptionsWindow.h"
+#include "ui/RememberedState.h"
 
 namespace karvello {
 
 namespace {
+
+// Runs a file dialog of one kind ("open", "save", "settings"), opened on
+// the folder that kind of dialog last chose a file in unless it is given a
+// file to start on; the folder of the file chosen is kept for the next run.
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& kind,
+                                     const QString& startFile = QString()) {
+    if (!startFile.isEmpty()) {
+        dialog.selectFile(startFile);
+    } else if (const QString folder = RememberedFolder(kind); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString chosen = dialog.selectedFiles().front();
+    RememberFolder(kind, chosen);
+    return chosen;
+}
 
 std::optional<QString> SystemOpenFileName(QWidget* parent, const QString& lastFile, OpenWhat what) {
     QFileDialog dialog(parent);
@@ -28,13 +47,10 @@ std::optional<QString> SystemOpenFileName(QWidget* parent, const QString& lastFi
     const QStringList filters = OpenFilters(what);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
-    if (!lastFile.isEmpty()) {
-        dialog.selectFile(lastFile);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog.selectedFiles().front();
+    // QTL tables keep a folder of their own; the maps share one.
+    return RunFileDialog(
+        dialog, what == OpenWhat::QtlTable ? QStringLiteral("qtl") : QStringLiteral("open"),
+        lastFile);
 }
 
 std::optional<QString> SystemSaveFileName(QWidget* parent, std::int32_t pngDpi) {
@@ -60,10 +76,7 @@ std::optional<QString> SystemSaveFileName(QWidget* parent, std::int32_t pngDpi) 
                          }
                      });
     // The dialog asks before it overwrites and takes only existing folders.
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog, QStringLiteral("save"));
 }
 
 std::optional<QString> SystemSettingsFileName(QWidget* parent, bool save) {
@@ -73,10 +86,7 @@ std::optional<QString> SystemSettingsFileName(QWidget* parent, bool save) {
     dialog.setNameFilters(
         {QStringLiteral("Settings files (*.json)"), QStringLiteral("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("json"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog.selectedFiles().front();
+    return RunFileDialog(dialog, QStringLiteral("settings"));
 }
 
 std::optional<RgbColour> SystemPickColour(QWidget* parent, RgbColour start) {

@@ -75,6 +75,10 @@ class MainWindow : public QMainWindow {
     const RecentFiles& Recent() const { return recent_; }
     void SetRecent(RecentFiles recent);
     static constexpr std::size_t kRecentCount = 8;
+    // Reads settings kept from an earlier run (a settings file's text) over
+    // the current ones and applies them; text that does not read changes
+    // nothing and is named in the status line.
+    void RestoreSettings(const std::string& text);
 
   protected:
     void showEvent(QShowEvent* event) override;

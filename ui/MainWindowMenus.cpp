@@ -222,6 +222,17 @@ void MainWindow::LoadSettingsClick() {
     ApplySettings(std::move(chosen));
 }
 
+void MainWindow::RestoreSettings(const std::string& text) {
+    try {
+        ApplySettings(ReadSettingsText(text, "the settings kept from the last run",
+                                       ws_.SettingsFile(), ws_.AllMarkers()));
+    } catch (const std::exception& error) {
+        ShowStatus(QStringLiteral("The settings of the last run are not taken: ") +
+                       QString::fromStdString(error.what()),
+                   true);
+    }
+}
+
 void MainWindow::SaveSettingsClick() {
     const auto path = dialogs_.SettingsFileName(this, true);
     if (!path) {

@@ -6,6 +6,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
+#include "ui/RememberedState.h"
 
 namespace karvello {
 
@@ -35,12 +36,16 @@ int RunWindows(int& argc, char** argv, const std::optional<FilesToOpen>& open) {
     SetApplicationTitle();
     SetApplicationIcon();
     const ProgramWindows windows = CreateWindows(Dialogs::System(), PlatformServices::Default());
+    const std::unique_ptr<QSettings> kept = ProgramSettings();
+    RestoreWindowState(*windows.Form2, *kept);
     windows.Form2->show();
     if (open) {
         windows.Form2->OpenFiles(QFile::decodeName(open->Input.c_str()),
                                  QFile::decodeName(open->Output.c_str()));
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    SaveWindowState(*windows.Form2, *kept);
+    return status;
 }
 
 } // namespace karvello

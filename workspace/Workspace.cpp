@@ -474,6 +474,7 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
 
 void Workspace::SetFigure(const FigureSettings& figure) {
     std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
+    TakeSectionsFile(figure.SectionsFile);
     figure_ = figure;
     lodTable_ = std::move(lodTable);
     lodPath_ = figure_.LodFile;
@@ -577,6 +578,8 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
         NoteReadFile(file.QtlFile);
     }
     std::optional<LodTableFile> lodTable = LodTableAt(file.Figure.LodFile);
+    // A sections table named anew is read before anything changes too.
+    TakeSectionsFile(file.Figure.SectionsFile);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
     // SetFigure finds the LOD table read.
     lodTable_ = std::move(lodTable);
@@ -689,6 +692,10 @@ void Workspace::DrawPage(Surface& surface) const {
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps) const {
     FigureAnnotations annotations = annotations_;
+    if (sectionTable_) {
+        annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
+    }
+
     annotations.Qtls.clear();
     if (qtlTable_) {
         annotations.Qtls = PlaceQtls(*qtlTable_, maps, &maps_);
@@ -717,6 +724,9 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
     // Titles typed on a command line and QTL tables are UTF-8; the names of a
     // Mapmaker load, and so everything drawn beside them, are Windows-1252.
     if (encoding_ == CharacterEncoding::Windows1252) {
+        for (PlacedQtl& section : annotations.Sections) {
+            section.Qtl.Name = Utf8AsWindows1252(section.Qtl.Name);
+        }
         for (auto& [number, title] : annotations.TitleTexts) {
             title = Utf8AsWindows1252(title);
         }
@@ -730,10 +740,20 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
     return annotations;
 }
 
-QtlTableFile Workspace::ReadCheckedQtlTable(const std::string& path) const {
+void Workspace::TakeSectionsFile(const std::string& path) {
+    if (path.empty()) {
+        sectionTable_.reset();
+    } else if (!sectionTable_ || path != sectionsPath_) {
+        sectionTable_ = ReadCheckedQtlTable(path, IntervalTableKind::Sections);
+        NoteReadFile(path);
+    }
+    sectionsPath_ = path;
+}
+
+QtlTableFile Workspace::ReadCheckedQtlTable(const std::string& path, IntervalTableKind kind) const {
     const TextLines lines = ReadTextLines(path);
     RefuseNul(lines, FullPathForMessage(path));
-    QtlTableFile table = ReadQtlTable(lines.lines(), FullPathForMessage(path));
+    QtlTableFile table = ReadIntervalTable(lines.lines(), FullPathForMessage(path), kind);
     if (!maps_.empty()) {
         // every QTL on a map of the data, within it
         PlaceQtls(table, maps_, &maps_, &table.Warnings);

@@ -53,10 +53,10 @@ class Workspace {
     const FigureSettings& Figure() const { return figure_; }
     // Replaces the figure settings; nothing is redrawn. A sex-specific map
     // loaded shows the maps of the sex the settings name (the markers
-    // recoloured, each map's flip and tick kept). A LOD table that they name
-    // anew is read first and checked against the loaded maps: one that fails
-    // throws KarvelloError naming the file, the line and the field, and
-    // leaves the settings as they were.
+    // recoloured, each map's flip and tick kept). A LOD table or a sections
+    // table that they name anew is read first and checked against the loaded
+    // maps: one that fails throws KarvelloError naming the file, the line and
+    // the field, and leaves the settings as they were.
     void SetFigure(const FigureSettings& figure);
     // The LOD table that the figure settings name, as read, if any.
     const std::optional<LodTableFile>& LodTable() const { return lodTable_; }
@@ -268,6 +268,10 @@ class Workspace {
     std::optional<QtlTableFile> qtlTable_;
     std::optional<LodTableFile> lodTable_;
     std::string lodPath_; // the path lodTable_ was read from
+    // The bar sections' table of the figure settings' SectionsFile, and its
+    // path as given.
+    std::optional<QtlTableFile> sectionTable_;
+    std::string sectionsPath_;
     // How the marker names' bytes stand for characters: Windows-1252 for a
     // Mapmaker load, the map file's own for a map file.
     CharacterEncoding encoding_ = CharacterEncoding::Windows1252;
@@ -285,7 +289,12 @@ class Workspace {
     // Throws "Cannot <action> "<path>": it is the file ... that was read" when
     // path is one of the files read (settings files only with settingsToo).
     void RefuseReadFile(const std::string& path, const char* action, bool settingsToo) const;
-    QtlTableFile ReadCheckedQtlTable(const std::string& path) const;
+    QtlTableFile ReadCheckedQtlTable(const std::string& path,
+                                     IntervalTableKind kind = IntervalTableKind::Qtl) const;
+    // Reads the sections table at path when it is not the one read, checked
+    // against the loaded maps; an empty path drops it. Throws KarvelloError
+    // naming the file, the line and the field, changing nothing.
+    void TakeSectionsFile(const std::string& path);
     // The LOD table at path: the one read already when it is that file,
     // else read and checked against the loaded maps; none for no path.
     std::optional<LodTableFile> LodTableAt(const std::string& path);

@@ -390,6 +390,37 @@ TEST_F(CommandsTest, SexChoosesThePositionsOfASexSpecificMap) {
                                                  "male one."});
 }
 
+// --sections fills parts of the bars in the figure layout, which it asks
+// for, and names a bad table's file, line and field before anything is
+// drawn; the settings file keeps it.
+TEST_F(CommandsTest, SectionsComeFromTheirTableIntoTheFigureLayout) {
+    const std::string map = folder.Write("map.csv", "group,marker,position\nLG1,a,0\nLG1,b,30\n");
+    const std::string sections =
+        folder.Write("sections.csv", "map,start,end,colour,name\nLG1,5,20,#F4A582,introgression\n");
+    test::FakeCanvases drawn;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", sections}),
+               drawn.Factory());
+    EXPECT_NE(drawn.surface.Text().find("FillRectangle"), std::string::npos);
+    EXPECT_NE(drawn.surface.Text().find("\"introgression\""), std::string::npos);
+
+    const std::string bad = folder.Write("bad.csv", "map,start,end,colour\nLG1,5,20,pink\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", bad})),
+              "The colour \"pink\" on line 2 of \"" + bad + "\" is not written #RRGGBB.");
+    const std::string outside =
+        folder.Write("outside.csv", "map,start,end,colour\nLG2,5,20,#000000\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--sections", outside})),
+              "The map \"LG2\" on line 2 of \"" + outside +
+                  "\" is not a map of the loaded data, which holds the maps \"LG1\".");
+
+    const std::string saved = folder.Path("s.json");
+    Run(ParseCommandLine(
+        {"draw", map, "-o", "m.svg", "--sections", sections, "--save-settings", saved}));
+    test::FakeCanvases again;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "n.svg", "--settings", saved}),
+               again.Factory());
+    EXPECT_NE(again.surface.Text().find("\"introgression\""), std::string::npos);
+}
+
 TEST_F(CommandsTest, ALoadErrorNamesTheFile) {
     CliRequest request = Request(CliCommand::Info);
     request.InputPath = folder.Path("absent.raw");

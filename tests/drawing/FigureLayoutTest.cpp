@@ -580,6 +580,102 @@ TEST(FigureLayoutTest, BarsAlignAtTheirZeroOrTheirTops) {
 // markers crowd, lightest where they are few, nothing where there are none;
 // a legend below names the classes. The oat map, every group, fits a page
 // with it and no names.
+// A section fills its stretch of the bar inside the outline, on a flipped
+// map as on any; the legend below the figure shows each name once with its
+// colour, and the figure still fits its box.
+TEST(FigureLayoutTest, SectionsFillTheirPartOfTheBarWithALegend) {
+    Data data = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    data.Maps.resize(4);
+    data.Maps[1].Flipped = true;
+    FigureAnnotations annotations;
+    const auto section = [](std::size_t map, const char* group, double start, double end,
+                            RgbColour colour, const char* name) {
+        QtlInterval interval;
+        interval.Map = group;
+        interval.Start = start;
+        interval.End = end;
+        interval.Colour = colour;
+        interval.Name = name;
+        return PlacedQtl{map, interval};
+    };
+    annotations.Sections = {section(0, "1", 10, 40, 0x82A5F4, "introgression"),
+                            section(1, "2", 20, 40, 0xDEC592, "QTL region"),
+                            section(3, "4", 50, 60, 0x82A5F4, "introgression"),
+                            section(2, "3", 5, 15, 0x000000, "")};
+    // A width alone keeps the page lengths' scale.
+    FigureSettings figure = Box(17500, 0);
+    figure.Labels = "none";
+    const Drawn drawn = Draw(data, figure, annotations);
+    ExpectAFigure(data, drawn, figure, false);
+    const Picture& p = drawn.Drawing;
+
+    std::vector<double> barLefts; // the left edges of the bars' ticks, map by map
+    for (const Segment& s : p.Segments) {
+        if (!s.Edge && s.Y1 == s.Y2 && s.X2 - s.X1 == PageLengths{}.BarWidth &&
+            std::find(barLefts.begin(), barLefts.end(), s.X1) == barLefts.end()) {
+            barLefts.push_back(s.X1);
+        }
+    }
+    std::sort(barLefts.begin(), barLefts.end());
+    ASSERT_EQ(barLefts.size(), 4u);
+    const auto legend = std::find_if(p.Cells.begin(), p.Cells.end(),
+                                     [](const Cell& c) { return c.Text == "introgression"; });
+    ASSERT_NE(legend, p.Cells.end());
+    std::map<std::string, std::vector<Cell>> inBars; // fills above the legend, by colour
+    for (const Cell& fill : p.Fills) {
+        if (fill.Bottom <= legend->Top) {
+            inBars[fill.Text].push_back(fill);
+        }
+    }
+    ASSERT_EQ(inBars["82A5F4"].size(), 2u);
+    ASSERT_EQ(inBars["DEC592"].size(), 1u);
+    ASSERT_EQ(inBars["0"].size(), 1u);
+    const double scale = static_cast<double>(inBars["82A5F4"][0].Bottom - inBars["82A5F4"][0].Top) /
+                         30.0; // map 1's section is 30 cM long
+    for (const auto& [colour, fills] : inBars) {
+        for (const Cell& fill : fills) {
+            const auto bar = std::find_if(barLefts.begin(), barLefts.end(), [&](double left) {
+                return fill.Left > left && fill.Right < left + PageLengths{}.BarWidth;
+            });
+            EXPECT_NE(bar, barLefts.end()) << colour << " lies inside a bar's outline";
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(inBars["0"][0].Bottom - inBars["0"][0].Top), 10.0 * scale, 2.0);
+    // Map 2 is flipped: its section from 20 to 40 cM is drawn counted from
+    // the bottom of its bar.
+    const double map2Length = MapLength(data.Maps[1]);
+    const double map2First = data.Maps[1].FirstPosition;
+    EXPECT_NEAR(static_cast<double>(inBars["DEC592"][0].Bottom - inBars["DEC592"][0].Top),
+                20.0 * scale, 2.0);
+    EXPECT_GT(map2Length, 40.0);
+    std::int64_t map2Top = INT64_MAX;
+    for (const Segment& s : p.Segments) {
+        if (!s.Edge && s.X1 == barLefts[1] && s.Y1 == s.Y2) {
+            map2Top = std::min(map2Top, static_cast<std::int64_t>(s.Y1));
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(inBars["DEC592"][0].Top - map2Top),
+                (map2Length - (40 - map2First)) * scale, 2.0);
+    // The legend: each name once, beside a swatch of its colour; a section
+    // without a name is not listed.
+    std::map<std::string, int> legendTexts;
+    for (const Cell& cell : p.Cells) {
+        if (cell.Top >= legend->Top) {
+            ++legendTexts[cell.Text];
+        }
+    }
+    EXPECT_EQ(legendTexts, (std::map<std::string, int>{{"QTL region", 1}, {"introgression", 1}}));
+    int swatches = 0;
+    for (const Cell& fill : p.Fills) {
+        swatches += fill.Top >= legend->Top - kLineHeight ? 1 : 0;
+    }
+    EXPECT_EQ(swatches, 2);
+
+    const Drawn without = Draw(data, figure);
+    EXPECT_LT(without.Drawing.Bottom - without.Drawing.Top, p.Bottom - p.Top)
+        << "the legend takes room below the rows";
+}
+
 TEST(FigureLayoutTest, DensityStripsShowWhereMarkersCrowd) {
     Data data;
     LinkageMap map;

@@ -85,6 +85,57 @@ TEST(QtlTable, BadTablesFailNamingFileLineAndField) {
     }
 }
 
+// A table of bar sections is read as a QTL table is, with a colour to each
+// section and a name only where the legend is to show one.
+TEST(QtlTable, SectionTablesNeedAColourAndNoName) {
+    const TextLines text = Text({"Map\tStart\tEnd\tColour\tName",
+                                 "1\t10\t40\t#F4A582\tintrogression", "chr2\t5,5\t9\t#92c5de\t"});
+    const QtlTableFile table =
+        ReadIntervalTable(text.lines(), "sections.tsv", IntervalTableKind::Sections);
+    ASSERT_EQ(table.Qtls.size(), 2u);
+    EXPECT_EQ(table.Qtls[0].Name, "introgression");
+    EXPECT_EQ(table.Qtls[0].Colour, RgbColour{0x82A5F4});
+    EXPECT_EQ(table.Qtls[1].Start, 5.5);
+    EXPECT_EQ(table.Qtls[1].Name, "");
+    EXPECT_EQ(table.Qtls[1].Colour, RgbColour{0xDEC592});
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"map,start,end,name", "1,0,5,x"},
+         "The header on line 1 of \"s.csv\" lacks the columns: colour. A section table's header "
+         "names the columns map, start, end and colour, and may name a name (its text in the "
+         "legend)."},
+        {{"map,start,end,colour", "1,0,5,"},
+         "The colour on line 2 of \"s.csv\" is empty; a section is filled with its colour, "
+         "written #RRGGBB."},
+        {{"map,start,end,colour", "1,0,5,red"},
+         "The colour \"red\" on line 2 of \"s.csv\" is not written #RRGGBB."},
+        {{"map,start,end,colour,name", "1,9,5,#000000,core"},
+         "The section \"core\" on line 2 of \"s.csv\" starts at 9 cM, after its end at 5 cM."},
+        {{"map,start,end,colour", "1,x,5,#000000"},
+         "The start \"x\" on line 2 of \"s.csv\" is not a number."},
+        {{"# nothing"}, "\"s.csv\" holds no section table: it has no header line."},
+    };
+    for (const auto& [lines, message] : bad) {
+        SCOPED_TRACE(lines.back());
+        const TextLines file = Text(lines);
+        EXPECT_EQ(test::ThrownMessage([&] {
+                      ReadIntervalTable(file.lines(), "s.csv", IntervalTableKind::Sections);
+                  }),
+                  message);
+    }
+    // A section outside its map was made for another map.
+    std::vector<LinkageMap> maps(1);
+    maps[0].MapNumber = 1;
+    maps[0].Markers.resize(2);
+    maps[0].Markers[0].Distance = 20.0;
+    const TextLines outside = Text({"map,start,end,colour", "1,15,30,#000000"});
+    const QtlTableFile sections =
+        ReadIntervalTable(outside.lines(), "s.csv", IntervalTableKind::Sections);
+    EXPECT_EQ(test::ThrownMessage([&] { PlaceQtls(sections, maps); }),
+              "The section on line 2 of \"s.csv\" runs from 15 cM to 30 cM, outside its map "
+              "\"1\", which runs from 0 cM to 20 cM. Is the table made for another map?");
+}
+
 TEST(QtlTable, PlacedOnTheMapOfThatNumberOrElseThatGroup) {
     std::vector<LinkageMap> maps(3);
     for (std::size_t m = 0; m < maps.size(); ++m) {

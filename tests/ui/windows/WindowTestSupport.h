@@ -105,7 +105,10 @@ struct FakeDialogs {
             ADD_FAILURE() << "unexpected " << which << " dialog";
             return std::nullopt;
         }
-        std::optional<T> answer = answers.front();
+        // Swapped out rather than copied: GCC 12 takes a copy of an
+        // optional QString for one that may be uninitialised.
+        std::optional<T> answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
     }
