@@ -245,9 +245,18 @@ void AtomicFileWriter::Commit() {
         Fail(committed_ ? "The file is already complete." : "Writing it failed before.");
     }
     Flush();
-    // A file system may report a full disk only when the data reaches it;
-    // one that cannot sync at all (EINVAL) has nothing more to report.
-    if (SyncFile(fd_) != 0 && errno != EINVAL && errno != ENOTSUP) {
+    // A file that takes the place of another reaches the disk before it takes
+    // the name: after a crash of the whole system the name then holds the old
+    // file or the new one, never a new one the disk had not yet received. A
+    // new name had nothing to lose, and the rename alone keeps a failure of
+    // this process from leaving a part of the file under it, so it is not
+    // synced: the sync costs more than the rest of a small drawing. A full
+    // disk is still reported: by a write, or, on a file system that learns of
+    // it only when the data leaves (a network one), by the close.
+    // A file system that cannot sync at all (EINVAL) has nothing to report.
+    NativeStat existing{};
+    if (StatPath(target_, existing) == 0 && SyncFile(fd_) != 0 && errno != EINVAL &&
+        errno != ENOTSUP) {
         Fail(SystemErrorText(errno));
     }
     const int fd = fd_;

@@ -1,7 +1,8 @@
 #pragma once
 // All-or-nothing file writing. The bytes go to a new file beside the target,
 // under a temporary name in the same folder; only a file whose every byte
-// was written, flushed and synced takes the target's name, by one rename.
+// was written and flushed takes the target's name, by one rename, and one
+// that replaces a file is synced to the disk first.
 // Any failure, and a writer destroyed without Commit, removes the temporary
 // file and leaves whatever was at the target as it was.
 //
@@ -49,7 +50,8 @@ class AtomicFileWriter {
     void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
     void Write(const std::vector<std::uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
 
-    // Flushes, syncs and closes the file, then gives it the target's name.
+    // Flushes and closes the file (syncing it first where it replaces one),
+    // then gives it the target's name.
     // Throws KarvelloError "Cannot write file ..." as Write does; also when
     // called twice or after a failure.
     void Commit();

@@ -7,6 +7,13 @@
 // 230 mm with no labels and density strips, and that command in the classic
 // layout; and R/qtl's hyper map with and without its LOD profile. The
 // counter peak_MB is the process's peak resident memory.
+// KARVELLO_BENCH_PROGRAM in the environment names another build's program
+// to time instead of this build's.
+//
+// A map of 50 markers shows what a small drawing costs beyond reading its
+// files: `karvello maps` of the pair against drawing it into a new file and
+// over the file of the run before, medians of 30 runs each. The files are
+// in the system's temporary folder, on a disk (not /dev/shm) where it is one.
 
 #include <benchmark/benchmark.h>
 
@@ -46,11 +53,18 @@ const GeneratedPair& LongMapPair() {
     return pair;
 }
 
+const GeneratedPair& SmallPair() {
+    static const GeneratedPair pair =
+        karvello::bench::WritePair(BenchFolder() / "small", {1, 50, 0, 46});
+    return pair;
+}
+
 // Starts the program with the arguments and waits; gives its peak memory in
 // kilobytes.
 long RunProgram(const std::vector<std::string>& args) {
     std::vector<char*> argv;
-    std::string program = KARVELLO_PROGRAM;
+    const char* other = std::getenv("KARVELLO_BENCH_PROGRAM");
+    std::string program = other != nullptr && *other != '\0' ? other : KARVELLO_PROGRAM;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (auto& arg : copies) {
@@ -87,6 +101,25 @@ void DrawProcess(benchmark::State& state, const GeneratedPair& (*pairOf)()) {
     state.counters["files_MB"] = pair.Megabytes();
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
     state.counters["emf_MB"] = static_cast<double>(std::filesystem::file_size(emf)) / 1e6;
+}
+
+void SmallMapListed(benchmark::State& state) {
+    const GeneratedPair& pair = SmallPair();
+    for (auto _ : state) {
+        RunProgram({"maps", pair.Input, pair.Output});
+    }
+}
+
+// Each run draws into a name of its own, or over the same file each time.
+void SmallMapDrawn(benchmark::State& state, bool replacing) {
+    const GeneratedPair& pair = SmallPair();
+    const auto folder = std::filesystem::path(pair.Input).parent_path();
+    static int run = 0; // across repetitions
+    for (auto _ : state) {
+        const auto emf =
+            folder / (replacing ? "maps.emf" : "new-" + std::to_string(run++) + ".emf");
+        RunProgram({"draw", pair.Input, pair.Output, "-o", emf.string()});
+    }
 }
 
 // The oat map drawn with the options given: as before (none), fitted into
@@ -133,6 +166,21 @@ void HyperFigure(benchmark::State& state, bool lod) {
 
 } // namespace
 
+BENCHMARK(SmallMapListed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(SmallMapDrawn, IntoANewFile, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(SmallMapDrawn, ReplacingAFile, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly();
 BENCHMARK_CAPTURE(OatMap, AsBefore, std::vector<std::string>())
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -157,6 +205,7 @@ int main(int argc, char** argv) {
     }
     LargePair();
     LongMapPair();
+    SmallPair();
     sync();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
