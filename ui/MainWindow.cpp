@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -132,7 +133,7 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
         button->setIcon(OpenFolderIcon());
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
     }
     loadButton_ = AddButton(content, "ButtonLoad", "Load", QRect(104, 48, 75, 25));
     // What a load or a drawing found odd is said here, without a box to
@@ -205,10 +206,13 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
         {exitButton_, exitButton_->geometry(), false, false, true, true},
     };
 
+    // Tab follows the layout: the files, then the maps column, then the
+    // preview's controls.
     QWidget* const focusOrder[] = {
-        mapList_,        flipBox_,           inputBox_,          outputBox_,         loadButton_,
-        optionsButton_,  exitButton_,        drawButton_,        informationBox_,    tickAllButton_,
-        tickNoneButton_, pagePreviewButton_, annotationsButton_, openMapTableButton_};
+        inputBox_,   browseInputButton_, outputBox_,         browseOutputButton_,
+        loadButton_, mapList_,           tickAllButton_,     tickNoneButton_,
+        drawButton_, informationBox_,    flipBox_,           optionsButton_,
+        exitButton_, pagePreviewButton_, annotationsButton_, openMapTableButton_};
     for (std::size_t k = 1; k < std::size(focusOrder); ++k) {
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     }
@@ -356,6 +360,20 @@ void MainWindow::ShowStatus(const QString& text, bool warning) {
     }
     statusLine_->setAutoFillBackground(warning);
     statusLine_->setPalette(colours);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus, as Space does; the
+    // buttons pass it on outside a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::PlaceControls() {

@@ -82,6 +82,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Files dropped on the window open as "Open map table..." opens one
     // (one file) or as a Mapmaker pair (two files; the one that begins like
     // an input file is the input).

@@ -169,11 +169,12 @@ TEST(ProgramStart, TheTitleNamesTheProgramWithoutJoiningOtherWindowsCaptions) {
     QCoreApplication::setApplicationName(before);
 }
 
-TEST_F(MainWindowTest, FocusMovesInTheDesignedOrder) {
-    test::ExpectFocusOrder(form(), {"ListMaps", "CheckFlip", "EditInput", "EditOutput",
-                                    "ButtonLoad", "ButtonOptions", "ButtonExit", "ButtonDraw",
-                                    "EditInformation", "ButtonTickAll", "ButtonTickNone",
-                                    "ButtonPagePreview", "ButtonAnnotations"});
+TEST_F(MainWindowTest, FocusMovesInTheOrderOfTheLayout) {
+    test::ExpectFocusOrder(form(), {"EditInput", "ButtonBrowseInput", "EditOutput",
+                                    "ButtonBrowseOutput", "ButtonLoad", "ListMaps", "ButtonTickAll",
+                                    "ButtonTickNone", "ButtonDraw", "EditInformation", "CheckFlip",
+                                    "ButtonOptions", "ButtonExit", "ButtonPagePreview",
+                                    "ButtonAnnotations", "ButtonOpenMapTable"});
 }
 
 TEST_F(MainWindowTest, LoadWithEmptyBoxesShowsTheFileErrorAndKeepsTheControlsUnavailable) {
@@ -295,7 +296,7 @@ TEST_F(MainWindowTest, TabLeavesTheInformationBoxAndEnterInAFileBoxLoads) {
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Tab);
     EXPECT_EQ(memo->toPlainText(), text) << "no tab typed into the text";
-    EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "ButtonTickAll"));
+    EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "CheckFlip"));
 }
 
 TEST_F(MainWindowTest, OpenPutsTheFilesInTheirBoxesAndLoadsThem) {
@@ -717,6 +718,52 @@ TEST_F(RealPlatformTest, ADrawThatCannotBeWrittenShowsTheCanvasError) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/maps.emf")));
 }
 
+// Every control answers the keyboard: Enter presses the focused button,
+// the folder buttons take the focus, F2 asks for the selected map's title,
+// and Enter in an options box presses OK.
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndF2EditsTheSelectedMapsTitle) {
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    auto* browse = Child<QToolButton>(form(), "ButtonBrowseInput");
+    EXPECT_NE(browse->focusPolicy() & Qt::TabFocus, 0);
+    browse->setFocus();
+    dialogs.openAnswers = {QString::fromStdString(test::ExamplePath("mouse.raw"))};
+    QTest::keyClick(browse, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.openAnswers.empty()) << "Enter opened the dialog";
+    EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(),
+              QString::fromStdString(test::ExamplePath("mouse.raw")));
+
+    LoadExample();
+    auto* tickAll = Child<QPushButton>(form(), "ButtonTickAll");
+    tickAll->setFocus();
+    QTest::keyClick(tickAll, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(List()->item(0)->checkState(), Qt::Checked);
+
+    List()->setFocus();
+    List()->setCurrentRow(1);
+    dialogs.textAnswers = {QStringLiteral("Chr 2")};
+    QTest::keyClick(List(), Qt::Key_F2);
+    ASSERT_EQ(dialogs.textStarts.size(), 1u);
+    EXPECT_EQ(dialogs.textStarts[0], QStringLiteral("Map 2"));
+    const auto& titles = form().workspace().Annotations().TitleTexts;
+    ASSERT_EQ(titles.count(2), 1u);
+    EXPECT_EQ(titles.at(2), "Chr 2");
+
+    dialogs.options = [&](OptionsWindow& window) {
+        window.show();
+        auto* box = Child<NumberBox>(window, "SpinPageWidth");
+        box->setFocus();
+        box->SetValue(12000);
+        QTest::keyClick(box, Qt::Key_Return);
+        const int result = window.result();
+        window.hide();
+        return result;
+    };
+    Click("ButtonOptions");
+    EXPECT_EQ(form().workspace().Settings().PageWidth, 12000) << "Enter pressed OK";
+}
+
 // The menus: each item's shortcut, and items that stand for a button are
 // available exactly while the button is.
 TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
@@ -734,6 +781,7 @@ TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
         {"ActionPrint", QKeySequence(QStringLiteral("Ctrl+P")), "ButtonDraw"},
         {"ActionQuit", QKeySequence(QStringLiteral("Ctrl+Q")), nullptr},
         {"ActionOptions", {}, "ButtonOptions"},
+        {"ActionMapTitle", QKeySequence(Qt::Key_F2), "ListMaps"},
         {"ActionAnnotations", {}, "ButtonAnnotations"},
         {"ActionZoomIn", QKeySequence(QStringLiteral("Ctrl++")), "ButtonPagePreview"},
         {"ActionZoomOut", QKeySequence(QStringLiteral("Ctrl+-")), "ButtonPagePreview"},
