@@ -211,7 +211,9 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* text, cons
 
 QListWidgetItem* AddListEntry(QListWidget& list, const QString& text) {
     auto* item = new QListWidgetItem(text, &list);
-    item->setSizeHint(QSize(0, 13));
+    // At least the line of the list's font, which may be larger than the
+    // windows' own (the main window takes the system's).
+    item->setSizeHint(QSize(0, std::max(13, list.fontMetrics().height() + 2)));
     return item;
 }
 

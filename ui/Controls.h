@@ -157,8 +157,8 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, int left, 
 // Creates a push button named name showing text in the rectangle rect.
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, const QRect& rect);
 
-// Appends an entry showing text to the list, 13 pixels high as the entries of
-// both windows' lists are. Returns the entry, which the list owns.
+// Appends an entry showing text to the list, as high as a line of the list's
+// font and at least 13 pixels. Returns the entry, which the list owns.
 QListWidgetItem* AddListEntry(QListWidget& list, const QString& text);
 // Returns the row of the list's selected entry, -1 when none is selected.
 int SelectedRow(const QListWidget& list);

@@ -1,6 +1,7 @@
 // The main window and the program start: availability, loading through the
 // file boxes, selecting and flipping, the preview, options, drawing, errors.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -122,6 +124,11 @@ class MainWindowTest : public ::testing::Test {
             List()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, List());
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, box.center());
     }
+    // The recorded line of the preview's background, the box's size.
+    std::string PreviewFill() {
+        const QSize box = Child<QWidget>(form(), "PreviewBox")->size();
+        return "Fill " + std::to_string(box.width()) + " " + std::to_string(box.height());
+    }
     // Paints the preview box as the window system asks for it.
     std::vector<std::string> PaintPreview() {
         preview.ClearLog();
@@ -148,14 +155,15 @@ TEST_F(MainWindowTest, StartsWithOnlyTheFileControlsAvailable) {
         EXPECT_TRUE(Child<QWidget>(form(), name)->isEnabled()) << name;
     }
     EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "EditInput"));
-    EXPECT_EQ(Child<QWidget>(form(), "Content")->size(), QSize(433, 350)) << "under the menu bar";
-    EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 297, 185));
-    EXPECT_EQ(Child<QWidget>(form(), "ListMaps")->geometry(), QRect(8, 104, 121, 113));
+    EXPECT_EQ(form().font(), QApplication::font()) << "the system's font";
     EXPECT_EQ(Child<QLabel>(form(), "LabelTickHint")->text(),
               QStringLiteral("(tick those to draw)"));
     EXPECT_FALSE(Child<QToolButton>(form(), "ButtonBrowseInput")->icon().isNull());
     // Before any load the preview shows only the window's background.
-    EXPECT_EQ(PaintPreview(), (std::vector<std::string>{"Fill 297 185"}));
+    {
+        const std::vector<std::string> painted = PaintPreview(); // lays the window out first
+        EXPECT_EQ(painted, (std::vector<std::string>{PreviewFill()}));
+    }
 }
 
 TEST(ProgramStart, TheTitleNamesTheProgramWithoutJoiningOtherWindowsCaptions) {
@@ -201,6 +209,7 @@ TEST_F(MainWindowTest, LoadsTheExampleChosenThroughThePictureButtons) {
     Click("ButtonBrowseOutput");
     // One dialog serves both buttons, so the second opens on the first's file.
     EXPECT_EQ(dialogs.openStartFiles, (std::vector<QString>{QString(), raw}));
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::MapmakerFile));
     EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), raw);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), out);
     Click("ButtonBrowseInput");
@@ -257,7 +266,10 @@ TEST_F(MainWindowTest, EveryLoadRepaintsThePreviewSoThatNoMapOfOtherDataStays) {
         Click("ButtonLoad");
         QCoreApplication::processEvents();
         EXPECT_GT(counter.Count(), 0);
-        EXPECT_EQ(PaintPreview(), (std::vector<std::string>{"Fill 297 185"}));
+        {
+            const std::vector<std::string> painted = PaintPreview(); // lays the window out first
+            EXPECT_EQ(painted, (std::vector<std::string>{PreviewFill()}));
+        }
     }
     EXPECT_EQ(dialogs.errors.size(), 1u) << "the absent file";
 }
@@ -338,7 +350,7 @@ TEST_F(MainWindowTest, SelectingAndFlippingMirrorTheMapsFlagAndRepaintThePreview
     EXPECT_EQ(form().workspace().SelectedMap(), 0);
     const std::vector<std::string> upright = PaintPreview();
     EXPECT_GT(upright.size(), 10u) << "the selected map is drawn";
-    EXPECT_EQ(upright.front(), "Fill 297 185");
+    EXPECT_EQ(upright.front(), PreviewFill());
 
     Click("CheckFlip");
     EXPECT_TRUE(form().workspace().Maps()[0].Flipped);
@@ -474,7 +486,7 @@ TEST_F(MainWindowTest, OptionsAreTakenBackOnOkOnly) {
     Click("ButtonOptions");
     QCoreApplication::processEvents();
     ASSERT_FALSE(preview.Log().empty()) << "OK renders the preview last";
-    EXPECT_EQ(preview.Log().front(), "Fill 297 185");
+    EXPECT_EQ(preview.Log().front(), PreviewFill());
     EXPECT_EQ(dialogs.optionsCalls, 2);
     EXPECT_EQ(form().workspace().Settings().PageWidth, 12345);
     EXPECT_EQ(form().workspace().ColourRanges(), (ColourRangeList{{0, 0, 0}}));
@@ -513,6 +525,7 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
     dialogs.openAnswers.push_back(table);
     Click("ButtonOpenMapTable");
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>{OpenWhat::MapFile}) << "on map tables";
     EXPECT_EQ(List()->count(), 2);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), table);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), QString());
@@ -553,18 +566,25 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
 }
 
-TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesTheAnchoredControls) {
+TEST_F(MainWindowTest, AnEnlargedWindowGivesTheRoomToThePreviewTheListAndTheInformation) {
     form().show();
-    form().resize(433 + 100, 350 + 50 + form().menuBar()->height());
+    const auto sizeOf = [&](const char* name) { return Child<QWidget>(form(), name)->size(); };
+    const QSize preview = sizeOf("PreviewBox");
+    const QSize list = sizeOf("ListMaps");
+    const QSize information = sizeOf("EditInformation");
+    const QSize exit = sizeOf("ButtonExit");
+    EXPECT_GE(preview.width(), 297);
+    EXPECT_GE(preview.height(), 185);
+    form().resize(form().width() + 400, form().height() + 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 397, 235));
-    EXPECT_EQ(Child<QWidget>(form(), "EditInformation")->geometry(), QRect(0, 288, 129, 83));
-    EXPECT_EQ(Child<QWidget>(form(), "ButtonExit")->geometry(), QRect(452, 346, 75, 25));
-    EXPECT_EQ(Child<QWidget>(form(), "CheckFlip")->geometry(), QRect(136, 346, 97, 17));
-    EXPECT_EQ(Child<QWidget>(form(), "ButtonOptions")->geometry(), QRect(248, 346, 75, 25));
-    EXPECT_EQ(Child<QWidget>(form(), "RuleBelowFiles")->width(), 533);
-    EXPECT_EQ(Child<QWidget>(form(), "ListMaps")->geometry(), QRect(8, 104, 121, 113));
-    EXPECT_EQ(Child<QWidget>(form(), "EditInput")->geometry(), QRect(104, 0, 297, 21));
+    EXPECT_GE(sizeOf("PreviewBox").width(), preview.width() + 390) << "the preview takes the width";
+    EXPECT_GE(sizeOf("PreviewBox").height(), preview.height() + 250);
+    EXPECT_GT(sizeOf("ListMaps").height(), list.height() + 100);
+    EXPECT_GT(sizeOf("EditInformation").height(), information.height() + 60);
+    EXPECT_EQ(sizeOf("ButtonExit"), exit) << "buttons keep their size";
+    EXPECT_EQ(sizeOf("RuleBelowFiles").width(),
+              Child<QWidget>(form(), "Content")->width() -
+                  2 * Child<QWidget>(form(), "Content")->layout()->contentsMargins().left());
 }
 
 TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
@@ -599,6 +619,7 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
     dialogs.openAnswers.push_back(QString::fromStdString(good));
     Click("ButtonChooseQtl");
     EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::QtlTable)) << "on QTL tables";
     ASSERT_TRUE(form().workspace().QtlTable().has_value());
     EXPECT_EQ(form().workspace().QtlTable()->Qtls.size(), 1u);
 
@@ -663,7 +684,8 @@ TEST_F(RealPlatformTest, ThePreviewDrawsTheSelectedMapAndTurnsItOver) {
     LoadExample();
     const QColor background = form().palette().color(QPalette::Window);
     const QImage empty = GrabPreview();
-    ASSERT_EQ(empty.size(), QSize(297, 185) * empty.devicePixelRatio());
+    ASSERT_EQ(empty.size(),
+              Child<QWidget>(form(), "PreviewBox")->size() * empty.devicePixelRatio());
     EXPECT_EQ(PixelsNotOf(empty, background), 0) << "no map selected: background only";
 
     ClickEntry(0);
