@@ -41,7 +41,9 @@ RgbColour FromQColor(const QColor& colour) {
 
 // --- ColourSwatch ---
 
-ColourSwatch::ColourSwatch(QWidget* parent) : QWidget(parent) {}
+ColourSwatch::ColourSwatch(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 void ColourSwatch::SetColour(RgbColour colour) {
     colour_ = colour;
@@ -53,6 +55,33 @@ void ColourSwatch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     painter.setBrush(ToQColor(colour_));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        // The focus shows as a dotted frame inside the outline.
+        QPen dotted(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+void ColourSwatch::keyPressEvent(QKeyEvent* event) {
+    // Space or Enter picks a colour, as a click does.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        emit mouseUp();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ColourSwatch::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ColourSwatch::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
@@ -128,8 +157,8 @@ QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
 void NumberBox::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        QApplication::beep();
-        event->accept();
+        // The window's default button takes it, as from any other box.
+        event->ignore();
         return;
     }
     const QString text = event->text();
@@ -182,7 +211,9 @@ QPushButton* AddButton(QWidget* parent, const char* name, const char* text, cons
 
 QListWidgetItem* AddListEntry(QListWidget& list, const QString& text) {
     auto* item = new QListWidgetItem(text, &list);
-    item->setSizeHint(QSize(0, 13));
+    // At least the line of the list's font, which may be larger than the
+    // windows' own (the main window takes the system's).
+    item->setSizeHint(QSize(0, std::max(13, list.fontMetrics().height() + 2)));
     return item;
 }
 

@@ -35,8 +35,9 @@ QFont WindowFont();
 RgbColour FromQColor(const QColor& colour);
 
 // A rectangle filled with its colour and outlined in black. Releasing any
-// mouse button over it emits mouseUp; a disabled swatch receives no mouse
-// input, so it never emits while disabled.
+// mouse button over it emits mouseUp, and so do Space and Enter while it has
+// the keyboard focus (which Tab gives it, shown as a dotted frame); a
+// disabled swatch receives no input, so it never emits while disabled.
 class ColourSwatch : public QWidget {
     Q_OBJECT
   public:
@@ -51,6 +52,9 @@ class ColourSwatch : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     RgbColour colour_ = 0;
@@ -59,8 +63,9 @@ class ColourSwatch : public QWidget {
 // A box holding one signed 32-bit integer as decimal text, with up and down
 // arrows and no bounds. The arrows and the Up and Down keys add or subtract 1,
 // stopping at the ends of the 32-bit range instead of wrapping round. Typing
-// accepts digits, "+", "-", the decimal separator and control keys other than
-// Enter; every other key is refused with a beep. Text that is not a valid
+// accepts digits, "+", "-", the decimal separator and control keys; Enter goes
+// on to the window, whose default button takes it; every other key is refused
+// with a beep. Text that is not a valid
 // integer reads as 0; the box then shows in an error colour, with a tooltip
 // that says so, until its text is a whole number again.
 class NumberBox : public QAbstractSpinBox {
@@ -152,8 +157,8 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, int left, 
 // Creates a push button named name showing text in the rectangle rect.
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, const QRect& rect);
 
-// Appends an entry showing text to the list, 13 pixels high as the entries of
-// both windows' lists are. Returns the entry, which the list owns.
+// Appends an entry showing text to the list, as high as a line of the list's
+// font and at least 13 pixels. Returns the entry, which the list owns.
 QListWidgetItem* AddListEntry(QListWidget& list, const QString& text);
 // Returns the row of the list's selected entry, -1 when none is selected.
 int SelectedRow(const QListWidget& list);

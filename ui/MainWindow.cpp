@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -49,22 +52,6 @@ class PreviewBox : public QWidget {
         QPainter painter(this);
         if (OnPaint) {
             OnPaint(painter);
-        }
-    }
-};
-
-// The client area under the menu bar: its controls stand where the window
-// places them at every change of its size.
-class ContentArea : public QWidget {
-  public:
-    using QWidget::QWidget;
-    std::function<void()> OnResize;
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (OnResize) {
-            OnResize();
         }
     }
 };
@@ -111,50 +98,43 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     : QMainWindow(parent), dialogs_(dialogs), platform_(platform) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    setFont(WindowFont());
+    // The window's font is the system's, so that its text is as large as
+    // the user chose; the layouts give every control the room its text needs.
     setAutoFillBackground(true);
-    auto* content = Named(new ContentArea(this), "Content");
-    content->OnResize = [this] { PlaceControls(); };
+    auto* content = Named(new QWidget(this), "Content");
     content_ = content;
     setCentralWidget(content);
 
-    AddLabel(content, "LabelInput", "Mapmaker input file", 0, 8);
+    QLabel* inputLabel = AddLabel(content, "LabelInput", "Mapmaker input file", 0, 8);
     inputBox_ = Named(new QLineEdit(content), "EditInput");
-    inputBox_->setGeometry(104, 0, 297, 21);
     browseInputButton_ = Named(new QToolButton(content), "ButtonBrowseInput");
-    browseInputButton_->setGeometry(408, 0, 23, 22);
-    AddLabel(content, "LabelOutput", "Mapmaker output file", 0, 32);
+    QLabel* outputLabel = AddLabel(content, "LabelOutput", "Mapmaker output file", 0, 32);
     outputBox_ = Named(new QLineEdit(content), "EditOutput");
-    outputBox_->setGeometry(104, 24, 297, 21);
     browseOutputButton_ = Named(new QToolButton(content), "ButtonBrowseOutput");
-    browseOutputButton_->setGeometry(408, 24, 23, 22);
     for (QToolButton* button : {browseInputButton_, browseOutputButton_}) {
         button->setIcon(OpenFolderIcon());
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
     }
     loadButton_ = AddButton(content, "ButtonLoad", "Load", QRect(104, 48, 75, 25));
     // What a load or a drawing found odd is said here, without a box to
     // dismiss; the whole text is in the tooltip when it does not fit.
     statusLine_ = Named(new QLabel(content), "StatusLine");
-    statusLine_->setGeometry(184, 48, 249, 26);
     statusLine_->setWordWrap(true);
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusLine_->setTextFormat(Qt::PlainText);
     auto* filesRule = Named(new DividerLine(DividerLine::Edge::Bottom, content), "RuleBelowFiles");
-    filesRule->Place(0, 72, 433, 10);
+    filesRule->setFixedHeight(10);
 
     mapsLabel_ = AddLabel(content, "LabelMaps", "Maps detected:", 0, 88);
     mapList_ = Named(new QListWidget(content), "ListMaps");
-    mapList_->setGeometry(8, 104, 121, 113);
     mapList_->setSelectionMode(QAbstractItemView::SingleSelection);
     mapList_->setUniformItemSizes(true);
     tickHint_ = AddLabel(content, "LabelTickHint", "(tick those to draw)", 8, 224);
     drawButton_ = AddButton(content, "ButtonDraw", "Draw", QRect(8, 240, 121, 25));
     informationLabel_ = AddLabel(content, "LabelInformation", "Extra information:", 0, 272);
     informationBox_ = Named(new QPlainTextEdit(content), "EditInformation");
-    informationBox_->setGeometry(0, 288, 129, 33);
     informationBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
     informationBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next control, so that the keyboard never gets
@@ -162,10 +142,8 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     informationBox_->setTabChangesFocus(true);
     previewLabel_ = AddLabel(content, "LabelPreview", "Preview:", 136, 88);
     previewBox_ = Named(new PreviewBox(content), "PreviewBox");
-    previewBox_->setGeometry(136, 104, 297, 185);
     previewBox_->OnPaint = [this](QPainter& painter) { PaintPreview(painter); };
     flipBox_ = Named(new QCheckBox(QStringLiteral("Flip vertically"), content), "CheckFlip");
-    flipBox_->setGeometry(136, 296, 97, 17);
     optionsButton_ = AddButton(content, "ButtonOptions", "Options", QRect(248, 296, 75, 25));
     exitButton_ = AddButton(content, "ButtonExit", "Exit", QRect(352, 296, 75, 25));
     tickAllButton_ = AddButton(content, "ButtonTickAll", "Tick all", QRect(8, 325, 59, 22));
@@ -190,25 +168,76 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
                        "first box may name a map table"));
     setAcceptDrops(true);
 
-    anchored_ = {
-        {filesRule, filesRule->geometry(), true, true, true, false},
-        {statusLine_, statusLine_->geometry(), true, true, true, false},
-        {tickAllButton_, tickAllButton_->geometry(), true, false, false, true},
-        {tickNoneButton_, tickNoneButton_->geometry(), true, false, false, true},
-        {pagePreviewButton_, pagePreviewButton_->geometry(), true, false, false, true},
-        {annotationsButton_, annotationsButton_->geometry(), true, false, false, true},
-        {openMapTableButton_, openMapTableButton_->geometry(), true, false, false, true},
-        {informationBox_, informationBox_->geometry(), true, true, false, true},
-        {previewBox_, previewBox_->geometry(), true, true, true, true},
-        {flipBox_, flipBox_->geometry(), true, false, false, true},
-        {optionsButton_, optionsButton_->geometry(), true, false, false, true},
-        {exitButton_, exitButton_->geometry(), false, false, true, true},
-    };
+    // The files above; below them the maps column and the preview side by
+    // side, parted by a splitter. The preview takes the room a larger window
+    // gives, and the maps list and the information text share the height.
+    auto* files = new QGridLayout;
+    files->addWidget(inputLabel, 0, 0);
+    files->addWidget(inputBox_, 0, 1);
+    files->addWidget(browseInputButton_, 0, 2);
+    files->addWidget(outputLabel, 1, 0);
+    files->addWidget(outputBox_, 1, 1);
+    files->addWidget(browseOutputButton_, 1, 2);
+    auto* loadRow = new QHBoxLayout;
+    loadRow->addWidget(loadButton_);
+    loadRow->addWidget(statusLine_, 1);
+    files->addLayout(loadRow, 2, 1, 1, 2);
+    files->setColumnStretch(1, 1);
 
+    auto* mapsPanel = Named(new QWidget(content), "PanelMaps");
+    auto* maps = new QVBoxLayout(mapsPanel);
+    maps->setContentsMargins(0, 0, 0, 0);
+    maps->addWidget(mapsLabel_);
+    maps->addWidget(mapList_, 3);
+    maps->addWidget(tickHint_);
+    auto* ticks = new QHBoxLayout;
+    ticks->addWidget(tickAllButton_);
+    ticks->addWidget(tickNoneButton_);
+    maps->addLayout(ticks);
+    maps->addWidget(drawButton_);
+    maps->addWidget(informationLabel_);
+    maps->addWidget(informationBox_, 2);
+    mapList_->setMinimumSize(160, 110);
+    informationBox_->setMinimumHeight(60);
+
+    auto* previewPanel = Named(new QWidget(content), "PanelPreview");
+    auto* previewColumn = new QVBoxLayout(previewPanel);
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    previewColumn->addWidget(previewLabel_);
+    previewColumn->addWidget(previewBox_, 1);
+    previewBox_->setMinimumSize(297, 185);
+    auto* previewButtons = new QHBoxLayout;
+    previewButtons->addWidget(flipBox_);
+    previewButtons->addStretch(1);
+    previewButtons->addWidget(optionsButton_);
+    previewButtons->addWidget(exitButton_);
+    previewColumn->addLayout(previewButtons);
+    auto* windowButtons = new QHBoxLayout;
+    windowButtons->addWidget(pagePreviewButton_);
+    windowButtons->addWidget(annotationsButton_);
+    windowButtons->addWidget(openMapTableButton_);
+    windowButtons->addStretch(1);
+    previewColumn->addLayout(windowButtons);
+
+    auto* splitter = Named(new QSplitter(Qt::Horizontal, content), "SplitterMaps");
+    splitter->addWidget(mapsPanel);
+    splitter->addWidget(previewPanel);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    auto* whole = new QVBoxLayout(content);
+    whole->addLayout(files);
+    whole->addWidget(filesRule);
+    whole->addWidget(splitter, 1);
+
+    // Tab follows the layout: the files, then the maps column, then the
+    // preview's controls.
     QWidget* const focusOrder[] = {
-        mapList_,        flipBox_,           inputBox_,          outputBox_,         loadButton_,
-        optionsButton_,  exitButton_,        drawButton_,        informationBox_,    tickAllButton_,
-        tickNoneButton_, pagePreviewButton_, annotationsButton_, openMapTableButton_};
+        inputBox_,   browseInputButton_, outputBox_,         browseOutputButton_,
+        loadButton_, mapList_,           tickAllButton_,     tickNoneButton_,
+        drawButton_, informationBox_,    flipBox_,           optionsButton_,
+        exitButton_, pagePreviewButton_, annotationsButton_, openMapTableButton_};
     for (std::size_t k = 1; k < std::size(focusOrder); ++k) {
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     }
@@ -246,9 +275,7 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::ExitClick);
 
     CreateMenus();
-    resize(kDesignWidth, kDesignHeight + menuBar()->sizeHint().height());
-    // The client area takes its size now, not only once the window shows.
-    layout()->activate();
+    resize(kStartWidth, kStartHeight);
     move(208, 189);
     inputBox_->setFocus();
 }
@@ -371,19 +398,18 @@ void MainWindow::ShowQtlTableWarnings() {
     }
 }
 
-void MainWindow::PlaceControls() {
-    const int dx = content_->width() - kDesignWidth;
-    const int dy = content_->height() - kDesignHeight;
-    for (const AnchoredControl& a : anchored_) {
-        QRect r = a.Design;
-        if (a.Right) {
-            a.Left ? r.setWidth(r.width() + dx) : r.translate(dx, 0);
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus, as Space does; the
+    // buttons pass it on outside a dialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+            return;
         }
-        if (a.Bottom) {
-            a.Top ? r.setHeight(r.height() + dy) : r.translate(0, dy);
-        }
-        a.Control->setGeometry(r);
     }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::RunEvent(const std::function<void()>& body) {
@@ -585,7 +611,7 @@ void MainWindow::PaintPreview(QPainter& painter) {
     const ScreenInfo screen = PrimaryScreen();
     try {
         const std::unique_ptr<PreviewSurface> surface = platform_.CreatePreviewSurface(
-            painter, font(), palette().color(QPalette::Window), screen);
+            painter, WindowFont(), palette().color(QPalette::Window), screen);
         ws_.RenderPreview(*surface, previewBox_->width(), previewBox_->height(), screen.WidthPx,
                           screen.HeightPx);
     } catch (const std::exception& error) {

@@ -60,14 +60,10 @@ class MainWindow : public QMainWindow {
     PagePreviewWindow& PageWindow() { return *pageWindow_; }
     AnnotationsWindow& annotationsWindow() { return *annotationsWindow_; }
 
-    // The client area the window opens with, at 96 pixels per inch: that of
-    // its outer size of 441 by 348 less a 19-pixel caption and 4-pixel
-    // borders, so that "Exit", "Options" and the information box, which
-    // reach down to 321, are not cut off; below them a row of 29 pixels
-    // holds "Tick all", "Tick none", "Page preview", "Annotations" and
-    // "Open map table".
-    static constexpr int kDesignWidth = 433;
-    static constexpr int kDesignHeight = 350;
+    // The size the window opens with before it has a size kept from an
+    // earlier run; it grows from there, the preview taking the room.
+    static constexpr int kStartWidth = 760;
+    static constexpr int kStartHeight = 540;
 
     // The files loaded last, most recent first: an input file and an output
     // file, or a map file and an empty text. "Open recent" offers them.
@@ -82,6 +78,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Files dropped on the window open as "Open map table..." opens one
     // (one file) or as a Mapmaker pair (two files; the one that begins like
     // an input file is the input).
@@ -115,9 +112,6 @@ class MainWindow : public QMainWindow {
     // Takes the settings chosen in the options window or read from a
     // settings file into the workspace, and shows them.
     void ApplySettings(AllSettings chosen);
-    // Lays the controls out in the window's client area, keeping their
-    // distances to the edges they are anchored to.
-    void PlaceControls();
     void TickAll(bool ticked);
     void ShowPageWindow();
     // Records the page preview's picture anew from the workspace, as the
@@ -159,17 +153,6 @@ class MainWindow : public QMainWindow {
     OptionsWindow* optionsWindow_ = nullptr;
     QString lastOpenFile_;
     bool previewErrorPending_ = false;
-
-    // A control with the window edges it keeps its distance to.
-    struct AnchoredControl {
-        QWidget* Control;
-        QRect Design;
-        bool Left;
-        bool Top;
-        bool Right;
-        bool Bottom;
-    };
-    std::vector<AnchoredControl> anchored_;
 
     QLineEdit* inputBox_ = nullptr;
     QLineEdit* outputBox_ = nullptr;

@@ -22,6 +22,7 @@
 
 #include "base/Error.h"
 #include "mapdata/SettingsFile.h"
+#include "ui/Controls.h"
 #include "ui/MainWindow.h"
 #include "ui/PagePreview.h"
 
@@ -116,6 +117,10 @@ void MainWindow::CreateMenus() {
     QAction* options = AddAction(edit, "ActionOptions", QStringLiteral("&Options..."));
     connect(options, &QAction::triggered, this, &MainWindow::OptionsClick);
     new EnabledFollower(options, optionsButton_);
+    QAction* title = AddAction(edit, "ActionMapTitle", QStringLiteral("Map &title..."),
+                               QKeySequence(Qt::Key_F2));
+    connect(title, &QAction::triggered, this, [this] { EditTitle(SelectedRow(*mapList_)); });
+    new EnabledFollower(title, mapList_);
     QAction* annotations = AddAction(edit, "ActionAnnotations", QStringLiteral("&Annotations..."));
     connect(annotations, &QAction::triggered, annotationsButton_, &QPushButton::click);
     new EnabledFollower(annotations, annotationsButton_);

@@ -240,6 +240,8 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
         ->Place(272, 312, 233, 10);
     okButton_ = AddButton(this, "ButtonOk", "OK", QRect(280, 328, 75, 25));
     cancelButton_ = AddButton(this, "ButtonCancel", "Cancel", QRect(432, 328, 75, 25));
+    // Enter in any box of the window presses OK.
+    okButton_->setDefault(true);
 
     QWidget* previous = rangeList_;
     for (NumberBox* box : focusOrder) {

@@ -128,12 +128,12 @@ TEST(KeepInsideScreen, AWindowIsMovedAsLittleAsItTakesToLieInTheArea) {
     }
 }
 
-TEST(NumberBox, EnterIsRefusedAndNotPassedOnToTheWindow) {
+TEST(NumberBox, EnterIsPassedOnToTheWindowAndLeavesTheText) {
     NumberBox box;
     box.SetValue(5);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(&box, &enter);
-    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_FALSE(enter.isAccepted());
     EXPECT_EQ(box.Text(), QStringLiteral("5"));
 }
 
@@ -166,6 +166,17 @@ TEST(ColourSwatch, AnyMouseButtonReleasedOverAnEnabledSwatchReports) {
     EXPECT_EQ(spy.count(), 3);
     swatch.setEnabled(false);
     QTest::mouseClick(&swatch, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST(ColourSwatch, TakesTheFocusAndSpaceOrEnterReportsAsAClick) {
+    ColourSwatch swatch;
+    swatch.resize(13, 13);
+    EXPECT_EQ(swatch.focusPolicy(), Qt::StrongFocus);
+    QSignalSpy spy(&swatch, &ColourSwatch::mouseUp);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A}) {
+        QTest::keyClick(&swatch, key);
+    }
     EXPECT_EQ(spy.count(), 3);
 }
 

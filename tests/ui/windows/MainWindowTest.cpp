@@ -1,6 +1,7 @@
 // The main window and the program start: availability, loading through the
 // file boxes, selecting and flipping, the preview, options, drawing, errors.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -122,6 +124,11 @@ class MainWindowTest : public ::testing::Test {
             List()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, List());
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, box.center());
     }
+    // The recorded line of the preview's background, the box's size.
+    std::string PreviewFill() {
+        const QSize box = Child<QWidget>(form(), "PreviewBox")->size();
+        return "Fill " + std::to_string(box.width()) + " " + std::to_string(box.height());
+    }
     // Paints the preview box as the window system asks for it.
     std::vector<std::string> PaintPreview() {
         preview.ClearLog();
@@ -148,14 +155,15 @@ TEST_F(MainWindowTest, StartsWithOnlyTheFileControlsAvailable) {
         EXPECT_TRUE(Child<QWidget>(form(), name)->isEnabled()) << name;
     }
     EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "EditInput"));
-    EXPECT_EQ(Child<QWidget>(form(), "Content")->size(), QSize(433, 350)) << "under the menu bar";
-    EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 297, 185));
-    EXPECT_EQ(Child<QWidget>(form(), "ListMaps")->geometry(), QRect(8, 104, 121, 113));
+    EXPECT_EQ(form().font(), QApplication::font()) << "the system's font";
     EXPECT_EQ(Child<QLabel>(form(), "LabelTickHint")->text(),
               QStringLiteral("(tick those to draw)"));
     EXPECT_FALSE(Child<QToolButton>(form(), "ButtonBrowseInput")->icon().isNull());
     // Before any load the preview shows only the window's background.
-    EXPECT_EQ(PaintPreview(), (std::vector<std::string>{"Fill 297 185"}));
+    {
+        const std::vector<std::string> painted = PaintPreview(); // lays the window out first
+        EXPECT_EQ(painted, (std::vector<std::string>{PreviewFill()}));
+    }
 }
 
 TEST(ProgramStart, TheTitleNamesTheProgramWithoutJoiningOtherWindowsCaptions) {
@@ -169,11 +177,12 @@ TEST(ProgramStart, TheTitleNamesTheProgramWithoutJoiningOtherWindowsCaptions) {
     QCoreApplication::setApplicationName(before);
 }
 
-TEST_F(MainWindowTest, FocusMovesInTheDesignedOrder) {
-    test::ExpectFocusOrder(form(), {"ListMaps", "CheckFlip", "EditInput", "EditOutput",
-                                    "ButtonLoad", "ButtonOptions", "ButtonExit", "ButtonDraw",
-                                    "EditInformation", "ButtonTickAll", "ButtonTickNone",
-                                    "ButtonPagePreview", "ButtonAnnotations"});
+TEST_F(MainWindowTest, FocusMovesInTheOrderOfTheLayout) {
+    test::ExpectFocusOrder(form(), {"EditInput", "ButtonBrowseInput", "EditOutput",
+                                    "ButtonBrowseOutput", "ButtonLoad", "ListMaps", "ButtonTickAll",
+                                    "ButtonTickNone", "ButtonDraw", "EditInformation", "CheckFlip",
+                                    "ButtonOptions", "ButtonExit", "ButtonPagePreview",
+                                    "ButtonAnnotations", "ButtonOpenMapTable"});
 }
 
 TEST_F(MainWindowTest, LoadWithEmptyBoxesShowsTheFileErrorAndKeepsTheControlsUnavailable) {
@@ -256,7 +265,10 @@ TEST_F(MainWindowTest, EveryLoadRepaintsThePreviewSoThatNoMapOfOtherDataStays) {
         Click("ButtonLoad");
         QCoreApplication::processEvents();
         EXPECT_GT(counter.Count(), 0);
-        EXPECT_EQ(PaintPreview(), (std::vector<std::string>{"Fill 297 185"}));
+        {
+            const std::vector<std::string> painted = PaintPreview(); // lays the window out first
+            EXPECT_EQ(painted, (std::vector<std::string>{PreviewFill()}));
+        }
     }
     EXPECT_EQ(dialogs.errors.size(), 1u) << "the absent file";
 }
@@ -294,7 +306,7 @@ TEST_F(MainWindowTest, TabLeavesTheInformationBoxAndEnterInAFileBoxLoads) {
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_Tab);
     EXPECT_EQ(memo->toPlainText(), text) << "no tab typed into the text";
-    EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "ButtonTickAll"));
+    EXPECT_EQ(form().focusWidget(), Child<QWidget>(form(), "CheckFlip"));
 }
 
 TEST_F(MainWindowTest, OpenPutsTheFilesInTheirBoxesAndLoadsThem) {
@@ -337,7 +349,7 @@ TEST_F(MainWindowTest, SelectingAndFlippingMirrorTheMapsFlagAndRepaintThePreview
     EXPECT_EQ(form().workspace().SelectedMap(), 0);
     const std::vector<std::string> upright = PaintPreview();
     EXPECT_GT(upright.size(), 10u) << "the selected map is drawn";
-    EXPECT_EQ(upright.front(), "Fill 297 185");
+    EXPECT_EQ(upright.front(), PreviewFill());
 
     Click("CheckFlip");
     EXPECT_TRUE(form().workspace().Maps()[0].Flipped);
@@ -473,7 +485,7 @@ TEST_F(MainWindowTest, OptionsAreTakenBackOnOkOnly) {
     Click("ButtonOptions");
     QCoreApplication::processEvents();
     ASSERT_FALSE(preview.Log().empty()) << "OK renders the preview last";
-    EXPECT_EQ(preview.Log().front(), "Fill 297 185");
+    EXPECT_EQ(preview.Log().front(), PreviewFill());
     EXPECT_EQ(dialogs.optionsCalls, 2);
     EXPECT_EQ(form().workspace().Settings().PageWidth, 12345);
     EXPECT_EQ(form().workspace().ColourRanges(), (ColourRangeList{{0, 0, 0}}));
@@ -552,18 +564,25 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
 }
 
-TEST_F(MainWindowTest, EnlargingTheWindowMovesAndStretchesTheAnchoredControls) {
+TEST_F(MainWindowTest, AnEnlargedWindowGivesTheRoomToThePreviewTheListAndTheInformation) {
     form().show();
-    form().resize(433 + 100, 350 + 50 + form().menuBar()->height());
+    const auto sizeOf = [&](const char* name) { return Child<QWidget>(form(), name)->size(); };
+    const QSize preview = sizeOf("PreviewBox");
+    const QSize list = sizeOf("ListMaps");
+    const QSize information = sizeOf("EditInformation");
+    const QSize exit = sizeOf("ButtonExit");
+    EXPECT_GE(preview.width(), 297);
+    EXPECT_GE(preview.height(), 185);
+    form().resize(form().width() + 400, form().height() + 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Child<QWidget>(form(), "PreviewBox")->geometry(), QRect(136, 104, 397, 235));
-    EXPECT_EQ(Child<QWidget>(form(), "EditInformation")->geometry(), QRect(0, 288, 129, 83));
-    EXPECT_EQ(Child<QWidget>(form(), "ButtonExit")->geometry(), QRect(452, 346, 75, 25));
-    EXPECT_EQ(Child<QWidget>(form(), "CheckFlip")->geometry(), QRect(136, 346, 97, 17));
-    EXPECT_EQ(Child<QWidget>(form(), "ButtonOptions")->geometry(), QRect(248, 346, 75, 25));
-    EXPECT_EQ(Child<QWidget>(form(), "RuleBelowFiles")->width(), 533);
-    EXPECT_EQ(Child<QWidget>(form(), "ListMaps")->geometry(), QRect(8, 104, 121, 113));
-    EXPECT_EQ(Child<QWidget>(form(), "EditInput")->geometry(), QRect(104, 0, 297, 21));
+    EXPECT_GE(sizeOf("PreviewBox").width(), preview.width() + 390) << "the preview takes the width";
+    EXPECT_GE(sizeOf("PreviewBox").height(), preview.height() + 250);
+    EXPECT_GT(sizeOf("ListMaps").height(), list.height() + 100);
+    EXPECT_GT(sizeOf("EditInformation").height(), information.height() + 60);
+    EXPECT_EQ(sizeOf("ButtonExit"), exit) << "buttons keep their size";
+    EXPECT_EQ(sizeOf("RuleBelowFiles").width(),
+              Child<QWidget>(form(), "Content")->width() -
+                  2 * Child<QWidget>(form(), "Content")->layout()->contentsMargins().left());
 }
 
 TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
@@ -666,7 +685,8 @@ TEST_F(RealPlatformTest, ThePreviewDrawsTheSelectedMapAndTurnsItOver) {
     LoadExample();
     const QColor background = form().palette().color(QPalette::Window);
     const QImage empty = GrabPreview();
-    ASSERT_EQ(empty.size(), QSize(297, 185) * empty.devicePixelRatio());
+    ASSERT_EQ(empty.size(),
+              Child<QWidget>(form(), "PreviewBox")->size() * empty.devicePixelRatio());
     EXPECT_EQ(PixelsNotOf(empty, background), 0) << "no map selected: background only";
 
     ClickEntry(0);
@@ -719,6 +739,52 @@ TEST_F(RealPlatformTest, ADrawThatCannotBeWrittenShowsTheCanvasError) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/maps.emf")));
 }
 
+// Every control answers the keyboard: Enter presses the focused button,
+// the folder buttons take the focus, F2 asks for the selected map's title,
+// and Enter in an options box presses OK.
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndF2EditsTheSelectedMapsTitle) {
+    form().show();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    auto* browse = Child<QToolButton>(form(), "ButtonBrowseInput");
+    EXPECT_NE(browse->focusPolicy() & Qt::TabFocus, 0);
+    browse->setFocus();
+    dialogs.openAnswers = {QString::fromStdString(test::ExamplePath("mouse.raw"))};
+    QTest::keyClick(browse, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.openAnswers.empty()) << "Enter opened the dialog";
+    EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(),
+              QString::fromStdString(test::ExamplePath("mouse.raw")));
+
+    LoadExample();
+    auto* tickAll = Child<QPushButton>(form(), "ButtonTickAll");
+    tickAll->setFocus();
+    QTest::keyClick(tickAll, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(List()->item(0)->checkState(), Qt::Checked);
+
+    List()->setFocus();
+    List()->setCurrentRow(1);
+    dialogs.textAnswers = {QStringLiteral("Chr 2")};
+    QTest::keyClick(List(), Qt::Key_F2);
+    ASSERT_EQ(dialogs.textStarts.size(), 1u);
+    EXPECT_EQ(dialogs.textStarts[0], QStringLiteral("Map 2"));
+    const auto& titles = form().workspace().Annotations().TitleTexts;
+    ASSERT_EQ(titles.count(2), 1u);
+    EXPECT_EQ(titles.at(2), "Chr 2");
+
+    dialogs.options = [&](OptionsWindow& window) {
+        window.show();
+        auto* box = Child<NumberBox>(window, "SpinPageWidth");
+        box->setFocus();
+        box->SetValue(12000);
+        QTest::keyClick(box, Qt::Key_Return);
+        const int result = window.result();
+        window.hide();
+        return result;
+    };
+    Click("ButtonOptions");
+    EXPECT_EQ(form().workspace().Settings().PageWidth, 12000) << "Enter pressed OK";
+}
+
 // The menus: each item's shortcut, and items that stand for a button are
 // available exactly while the button is.
 TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
@@ -736,6 +802,7 @@ TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
         {"ActionPrint", QKeySequence(QStringLiteral("Ctrl+P")), "ButtonDraw"},
         {"ActionQuit", QKeySequence(QStringLiteral("Ctrl+Q")), nullptr},
         {"ActionOptions", {}, "ButtonOptions"},
+        {"ActionMapTitle", QKeySequence(Qt::Key_F2), "ListMaps"},
         {"ActionAnnotations", {}, "ButtonAnnotations"},
         {"ActionZoomIn", QKeySequence(QStringLiteral("Ctrl++")), "ButtonPagePreview"},
         {"ActionZoomOut", QKeySequence(QStringLiteral("Ctrl+-")), "ButtonPagePreview"},
