@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Colour.h"
@@ -13,6 +14,9 @@
 #include "mapdata/TextLines.h"
 
 namespace karvello {
+
+// The open dialog's filter that offers QTL tables.
+inline constexpr std::string_view kQtlTableFilter = "QTL tables (*.csv *.tsv *.txt)";
 
 struct QtlInterval {
     // The map as written: a group's name, a map's number or #N (see

@@ -135,7 +135,7 @@ void AnnotationsWindow::Changed() {
 }
 
 void AnnotationsWindow::ChooseQtlTable() {
-    if (const auto chosen = dialogs_.OpenFileName(this, qtlPath_->text())) {
+    if (const auto chosen = dialogs_.OpenFileName(this, qtlPath_->text(), OpenWhat::QtlTable)) {
         qtlPath_->setText(*chosen);
         Changed();
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "mapdata/MapFileFormats.h"
+#include "mapdata/QtlTable.h"
 #include "platform/FileCanvases.h"
 
 #include "ui/Controls.h"
@@ -39,12 +40,17 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& kind,
     return chosen;
 }
 
-std::optional<QString> SystemOpenFileName(QWidget* parent, const QString& lastFile) {
+std::optional<QString> SystemOpenFileName(QWidget* parent, const QString& lastFile, OpenWhat what) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(OpenFilters());
-    return RunFileDialog(dialog, QStringLiteral("open"), lastFile);
+    const QStringList filters = OpenFilters(what);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.front());
+    // QTL tables keep a folder of their own; the maps share one.
+    return RunFileDialog(
+        dialog, what == OpenWhat::QtlTable ? QStringLiteral("qtl") : QStringLiteral("open"),
+        lastFile);
 }
 
 std::optional<QString> SystemSaveFileName(QWidget* parent, std::int32_t pngDpi) {
@@ -148,10 +154,24 @@ std::vector<SaveFilter> SaveFilters(std::int32_t pngDpi) {
     return filters;
 }
 
-QStringList OpenFilters() {
+QStringList OpenFilters(OpenWhat what) {
     QStringList filters;
-    for (const std::string& filter : MapFileDialogFilters()) {
-        filters << QString::fromStdString(filter);
+    if (what == OpenWhat::QtlTable) {
+        filters << QString::fromUtf8(kQtlTableFilter.data(),
+                                     static_cast<qsizetype>(kQtlTableFilter.size()));
+    } else {
+        for (const std::string& filter : MapFileDialogFilters()) {
+            filters << QString::fromStdString(filter);
+        }
+    }
+    if (what == OpenWhat::MapFile) {
+        // The filter of the first format tried, the map table's, leads.
+        const std::string_view first = MapFileFormats().front().FilterName;
+        const auto leads = [first](const QString& filter) {
+            return filter.startsWith(
+                QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size())) + u' ');
+        };
+        std::stable_partition(filters.begin(), filters.end(), leads);
     }
     filters << QStringLiteral("Text files (*.txt)") << QStringLiteral("All files (*)");
     return filters;

@@ -22,10 +22,19 @@ class OptionsWindow;
 // The application title: the main window's caption and every error box's.
 inline constexpr const char* kAppTitle = "Karvello";
 
+// What an open dialog opens, which its first filter offers.
+enum class OpenWhat {
+    MapmakerFile, // a file of a pair for the file boxes: Mapmaker's first
+    MapFile,      // one map file of another program: map tables first
+    QtlTable,     // a QTL table
+};
+
 struct Dialogs {
-    // The open dialog, opened on lastFile (empty before the first choice).
+    // The open dialog for what, opened on lastFile (empty before the first
+    // choice) with the filters OpenFilters(what) gives, the first chosen.
     // Returns the full path chosen, or nothing when the user cancels.
-    std::function<std::optional<QString>(QWidget* parent, const QString& lastFile)> OpenFileName;
+    std::function<std::optional<QString>(QWidget* parent, const QString& lastFile, OpenWhat what)>
+        OpenFileName;
     // The save dialog for a drawing, offering a PNG image at pngDpi. Returns
     // the path, its extension supplied when the user typed none, or nothing
     // when the user cancels.
@@ -68,11 +77,13 @@ struct SaveFilter {
 // (*.png)"), then "All files (*)", which keeps the ".emf" default.
 std::vector<SaveFilter> SaveFilters(std::int32_t pngDpi);
 
-// The open dialog's filters, the first chosen: those of the map-file formats
-// (MapFileDialogFilters: "Mapmaker files (*.raw *.out *.txt *.log)", "Map
-// tables (*.csv *.tsv *.txt *.map ...)"), then "Text files (*.txt)" and "All
-// files (*)".
-QStringList OpenFilters();
+// The open dialog's filters for what, the first chosen. For a map file,
+// those of the map-file formats (MapFileDialogFilters: "Mapmaker files (*.raw
+// *.out *.txt *.log)", ..., "Map tables (*.csv *.tsv *.txt *.map ...)"),
+// Mapmaker's first for the file boxes and map tables first for one map file;
+// for a QTL table, kQtlTableFilter. Then "Text files (*.txt)" and "All files
+// (*)".
+QStringList OpenFilters(OpenWhat what = OpenWhat::MapmakerFile);
 
 // The text of the standard error box for an error message: the message with
 // a full stop appended when its last character sorts after "." (an empty

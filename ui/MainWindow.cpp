@@ -435,7 +435,7 @@ void MainWindow::RequestPreview() {
 }
 
 void MainWindow::ChooseFile(QLineEdit& box) {
-    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_)) {
+    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapmakerFile)) {
         lastOpenFile_ = *chosen;
         box.setText(*chosen);
     }
@@ -528,7 +528,7 @@ void MainWindow::LoadClick() {
 }
 
 void MainWindow::OpenMapTableClick() {
-    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_)) {
+    if (const auto chosen = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapFile)) {
         lastOpenFile_ = *chosen;
         OpenFiles(*chosen, QString());
     }

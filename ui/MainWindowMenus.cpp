@@ -159,12 +159,12 @@ void MainWindow::CreateMenus() {
 }
 
 void MainWindow::OpenPairClick() {
-    const auto input = dialogs_.OpenFileName(this, lastOpenFile_);
+    const auto input = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapmakerFile);
     if (!input) {
         return;
     }
     lastOpenFile_ = *input;
-    const auto output = dialogs_.OpenFileName(this, lastOpenFile_);
+    const auto output = dialogs_.OpenFileName(this, lastOpenFile_, OpenWhat::MapmakerFile);
     if (!output) {
         return;
     }

@@ -18,7 +18,7 @@ class MainWindow;
 // The program's settings place.
 std::unique_ptr<QSettings> ProgramSettings();
 
-// The folder the file dialog of the given kind ("open", "save",
+// The folder the file dialog of the given kind ("open", "qtl", "save",
 // "settings") last chose a file in; empty before the first choice.
 QString RememberedFolder(const QString& dialog);
 // Keeps the folder of file as the dialog's last folder.

@@ -82,15 +82,34 @@ TEST(SystemDialogs, SaveOffersEveryDrawingFormatAfterTheMetafile) {
     EXPECT_EQ(filters.back().Name, QStringLiteral("All files (*)"));
 }
 
-TEST(SystemDialogs, OpenStartsOnTheLastFileAndCancelGivesNothing) {
+TEST(SystemDialogs, OpenStartsOnTheLastFileWithTheFilterOfWhatItOpensAndCancelGivesNothing) {
     const QString last = QString::fromStdString(test::ExamplePath("mouse.raw"));
-    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.selectedFiles(), QStringList{last});
-        EXPECT_EQ(dialog.nameFilters(), OpenFilters());
-        EXPECT_EQ(dialog.selectedNameFilter(), OpenFilters().front());
-        dialog.reject();
-    });
-    EXPECT_EQ(Dialogs::System().OpenFileName(nullptr, last), std::nullopt);
+    for (const OpenWhat what : {OpenWhat::MapmakerFile, OpenWhat::MapFile, OpenWhat::QtlTable}) {
+        SCOPED_TRACE(static_cast<int>(what));
+        WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.selectedFiles(), QStringList{last});
+            EXPECT_EQ(dialog.nameFilters(), OpenFilters(what));
+            EXPECT_EQ(dialog.selectedNameFilter(), OpenFilters(what).front());
+            dialog.reject();
+        });
+        EXPECT_EQ(Dialogs::System().OpenFileName(nullptr, last, what), std::nullopt);
+    }
+}
+
+// One map file opens on map tables, a QTL table on QTL tables; a folder of
+// them no longer looks empty behind the Mapmaker filter.
+TEST(SystemDialogs, AMapFileOpensOnMapTablesAndAQtlTableOnQtlTables) {
+    const QStringList mapFile = OpenFilters(OpenWhat::MapFile);
+    EXPECT_EQ(mapFile.front(),
+              QStringLiteral("Map tables (*.csv *.tsv *.txt *.map *.qtab *.mct *.bim)"));
+    QStringList sorted = mapFile;
+    QStringList pair = OpenFilters(OpenWhat::MapmakerFile);
+    sorted.sort();
+    pair.sort();
+    EXPECT_EQ(sorted, pair) << "the same filters, another first";
+    EXPECT_EQ(OpenFilters(OpenWhat::QtlTable),
+              (QStringList{QStringLiteral("QTL tables (*.csv *.tsv *.txt)"),
+                           QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")}));
 }
 
 TEST(SystemDialogs, OpenShowsMapmakerFilesFirstThenMapTablesAndAllFilesLast) {

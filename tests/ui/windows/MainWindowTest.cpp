@@ -209,6 +209,7 @@ TEST_F(MainWindowTest, LoadsTheExampleChosenThroughThePictureButtons) {
     Click("ButtonBrowseOutput");
     // One dialog serves both buttons, so the second opens on the first's file.
     EXPECT_EQ(dialogs.openStartFiles, (std::vector<QString>{QString(), raw}));
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::MapmakerFile));
     EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), raw);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), out);
     Click("ButtonBrowseInput");
@@ -524,6 +525,7 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
     dialogs.openAnswers.push_back(table);
     Click("ButtonOpenMapTable");
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>{OpenWhat::MapFile}) << "on map tables";
     EXPECT_EQ(List()->count(), 2);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), table);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), QString());
@@ -618,6 +620,7 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
     dialogs.openAnswers.push_back(QString::fromStdString(good));
     Click("ButtonChooseQtl");
     EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::QtlTable)) << "on QTL tables";
     ASSERT_TRUE(form().workspace().QtlTable().has_value());
     EXPECT_EQ(form().workspace().QtlTable()->Qtls.size(), 1u);
     EXPECT_TRUE(Status().startsWith(QStringLiteral("Line 2 of \"") + QString::fromStdString(good) +

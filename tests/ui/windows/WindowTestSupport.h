@@ -30,6 +30,7 @@ namespace karvello::test {
 struct FakeDialogs {
     std::deque<std::optional<QString>> openAnswers;
     std::vector<QString> openStartFiles;
+    std::vector<OpenWhat> openWhats; // what each open dialog was asked to open
     std::deque<std::optional<QString>> saveAnswers;
     int saveCalls = 0;
     std::vector<std::int32_t> saveDpis; // the PNG resolution each save dialog offered
@@ -52,8 +53,9 @@ struct FakeDialogs {
 
     Dialogs Make() {
         Dialogs dialogs;
-        dialogs.OpenFileName = [this](QWidget*, const QString& lastFile) {
+        dialogs.OpenFileName = [this](QWidget*, const QString& lastFile, OpenWhat what) {
             openStartFiles.push_back(lastFile);
+            openWhats.push_back(what);
             return Next(openAnswers, "open");
         };
         dialogs.SaveFileName = [this](QWidget*, std::int32_t pngDpi) {
