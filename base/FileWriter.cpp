@@ -176,12 +176,28 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path), targe
         temporary_ = TemporaryName(folder);
         fd_ = OpenNew(temporary_);
         if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
-            throw FileCreateError(path, SystemErrorText(errno));
+            // The file is made in its folder, so a folder that cannot be
+            // written is the reason, also for a file that could be.
+            const std::string reason = SystemErrorText(errno);
+            const std::string named = folder.empty()      ? "."
+                                      : folder.size() > 1 ? folder.substr(0, folder.size() - 1)
+                                                          : folder;
+            throw FileCreateError(path, "No file can be made in the folder \"" +
+                                            FullPathForMessage(named) + "\": " + reason +
+                                            (reason.ends_with('.') ? "" : "."));
         }
     }
 #ifndef _WIN32
     if (StatPath(target_, info) == 0) {
-        // The new file keeps the permissions of the one it replaces.
+        // The new file keeps the owner, group and permissions of the one it
+        // replaces, as far as the user may give them: anyone may give a file
+        // their own owner and a group they belong to, only the superuser
+        // another owner. The owner first, since a change of owner clears the
+        // set-user-ID bit that the permissions may then set again.
+        if (fchown(fd_, info.st_uid, info.st_gid) != 0 &&
+            fchown(fd_, static_cast<uid_t>(-1), info.st_gid) != 0) {
+            // Neither may be given: the file is the user's, in their group.
+        }
         fchmod(fd_, info.st_mode & 07777);
     }
 #endif

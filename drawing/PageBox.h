@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "drawing/Surface.h"
 
@@ -56,6 +57,20 @@ struct PageBox {
     std::int64_t RightMinusLeft() const { return Empty ? 0 : Right - Left; }
     std::int64_t BottomMinusTop() const { return Empty ? 0 : Bottom - Top; }
 };
+
+// The largest side of a page in any format, in 1/100 mm (21474836.47 mm).
+// Every position reaches a surface as a 32-bit whole number of 1/100 mm, as
+// the metafile and SVG store it, and a layout position beyond that range is
+// pinned to its ends; so a page is drawn exactly only where no edge reaches
+// them and no side is longer than this.
+inline constexpr std::int64_t kMaxPageUnits = INT32_MAX;
+
+// Why page cannot be drawn exactly, for a message, or empty where it can.
+// Its size is given as "at least": a pinned position makes it look smaller.
+std::string PageTooLarge(const PageBox& page);
+
+// A length in 1/100 mm as millimetres for a message: "175 mm", "190.25 mm".
+std::string MillimetreText(std::int64_t hundredths);
 
 // Where the surface point (x, y) lies on the page in the given mapping mode:
 // the metric mode only turns y over; in the text mode a unit is a pixel of

@@ -13,24 +13,6 @@
 
 namespace karvello {
 
-namespace {
-
-// A length in 1/100 mm as millimetres for a message: "175 mm", "190.25 mm".
-std::string MillimetreText(std::int64_t hundredths) {
-    std::string text = DecimalText(hundredths / 100);
-    const std::int64_t rest = hundredths % 100 < 0 ? -(hundredths % 100) : hundredths % 100;
-    if (rest != 0) {
-        text += '.';
-        text += static_cast<char>('0' + rest / 10);
-        if (rest % 10 != 0) {
-            text += static_cast<char>('0' + rest % 10);
-        }
-    }
-    return text + " mm";
-}
-
-} // namespace
-
 void DrawRow(const std::vector<LinkageMap>& maps, const std::vector<std::size_t>& which,
              Surface& target, Surface& grouping, MapLayout& layout, const Decorations& d,
              const PageLengths& s) {

@@ -5,6 +5,7 @@
 // same error; and the quick split of a table's rows must give the fields
 // the full split gives.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -107,7 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextLines text(std::string(reinterpret_cast<const char*>(data), size));
     const Outcome whole = Read(text);
 
-    std::vector<std::string> apart(text.lines().begin(), text.lines().end());
+    // The lines apart are the whole text's, NUL bytes and all: split as
+    // the text would be where each NUL is another character.
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::string withoutNul = bytes;
+    std::replace(withoutNul.begin(), withoutNul.end(), '\0', '\x01');
+    const TextLines split(withoutNul);
+    std::vector<std::string> apart;
+    for (const std::string_view line : split.lines()) {
+        // The first line starts the text.
+        const auto at = static_cast<std::size_t>(line.data() - split.lines().front().data());
+        apart.push_back(bytes.substr(at, line.size()));
+    }
     const std::vector<std::string_view> apartLines(apart.begin(), apart.end());
     Require(SameOutcome(whole, Read(Lines(apartLines))));
 

@@ -115,6 +115,7 @@ void TellEncoding(Lines lines, std::string_view wholeText, const std::string& fi
 } // namespace
 
 MapFile ReadMapFile(Lines lines, const std::string& fileName) {
+    RefuseNul(lines, fileName);
     MapFile file = ReadMapFileOfItsKind(lines, fileName);
     TellEncoding(lines, {}, fileName, file);
     return file;

@@ -68,8 +68,8 @@ struct MapFile {
 // file, a header without a group, marker or position column, a row with too
 // few fields, an empty group or name, a position that is not a decimal number
 // or lies beyond 1e9 cM, an R/qtl cross file without its position row, a
-// group file line that is not "name position", or one file of Mapmaker's
-// pair given alone.
+// group file line that is not "name position", one file of Mapmaker's pair
+// given alone, or a NUL byte (naming its line, as for a text held whole).
 MapFile ReadMapFile(Lines lines, const std::string& fileName);
 
 // The same for the lines of a text held whole, as a file is read: quicker to

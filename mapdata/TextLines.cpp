@@ -133,12 +133,28 @@ void TextLines::KeepTextOfLines(std::string_view whole) {
     }
 }
 
+namespace {
+
+[[noreturn]] void NulOnLine(std::int64_t line, const std::string& fileName) {
+    throw KarvelloError("Line " + std::to_string(line) + " of " + Quote(fileName) +
+                        " holds a NUL byte, which no text file holds, and the rest of the "
+                        "file would be lost. Is it saved as UTF-16 (Unicode)? Save it as "
+                        "UTF-8 text and open that.");
+}
+
+} // namespace
+
 void RefuseNul(const TextLines& text, const std::string& fileName) {
     if (text.NulLine() != 0) {
-        throw KarvelloError("Line " + std::to_string(text.NulLine()) + " of " + Quote(fileName) +
-                            " holds a NUL byte, which no text file holds, and the rest of the "
-                            "file would be lost. Is it saved as UTF-16 (Unicode)? Save it as "
-                            "UTF-8 text and open that.");
+        NulOnLine(text.NulLine(), fileName);
+    }
+}
+
+void RefuseNul(Lines lines, const std::string& fileName) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find('\0') != std::string_view::npos) {
+            NulOnLine(static_cast<std::int64_t>(i) + 1, fileName);
+        }
     }
 }
 

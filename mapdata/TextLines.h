@@ -60,6 +60,10 @@ class TextLines {
 // Throws KarvelloError naming the file and the line when the text held a
 // NUL, for a table whose rows past it would otherwise be lost unseen.
 void RefuseNul(const TextLines& text, const std::string& fileName);
+// The same for lines held apart: the first line that holds a NUL is named,
+// the line a TextLines of their text would name, so that a text refused
+// whole is refused alike line by line.
+void RefuseNul(Lines lines, const std::string& fileName);
 
 // Splits text into line views by the rule above; the views point into text.
 std::vector<std::string_view> SplitLines(std::string_view text);

@@ -176,7 +176,15 @@ class PaintedCanvas : public CanvasBase {
     Surface& surface() override { return recording_.Recorder(); }
 
   protected:
-    PageBox Page() const { return recording_.Page(); }
+    // The page: everything drawn and the edge room around it; one too large
+    // to draw exactly is refused as in every format.
+    PageBox Page() const {
+        const PageBox page = recording_.Page();
+        if (const std::string tooLarge = PageTooLarge(page); !tooLarge.empty()) {
+            ThrowWriteError(file_.path(), QString::fromStdString(tooLarge));
+        }
+        return page;
+    }
     // Paints the part of the drawing in visible (all of it when null) with
     // a painter already begun, mapped as mapping says.
     void Paint(QPainter& painter, const PainterMapping& mapping,

@@ -422,8 +422,7 @@ void EmfSurface::SetItalic(bool italic) {
     italic_ = italic;
 }
 
-std::vector<std::uint8_t> EmfSurface::Header() const {
-    // The frame holds the edge room around what is drawn.
+PageBox EmfSurface::Page() const {
     PageBox frame = frame_;
     if (!frame.Empty) {
         frame.Left -= style_.EdgeRoom;
@@ -431,6 +430,11 @@ std::vector<std::uint8_t> EmfSurface::Header() const {
         frame.Right += style_.EdgeRoom;
         frame.Bottom += style_.EdgeRoom;
     }
+    return frame;
+}
+
+std::vector<std::uint8_t> EmfSurface::Header() const {
+    const PageBox frame = Page();
     std::vector<std::uint8_t> header;
     Record record(header, kEmrHeader);
     record.Box(ToReferencePixels(frame));
@@ -459,6 +463,10 @@ std::vector<std::uint8_t> EmfSurface::Header() const {
 
 std::vector<std::uint8_t> EmfSurface::Finish() {
     CheckOpen();
+    if (const std::string tooLarge = PageTooLarge(Page()); !tooLarge.empty()) {
+        finished_ = true;
+        throw KarvelloError(tooLarge);
+    }
     if (groupStart_) {
         EndMap();
     }

@@ -116,9 +116,14 @@ class EmfSurface : public Surface {
     // The box of everything drawn so far, in 1/100 mm, y downward.
     const PageBox& Frame() const { return frame_; }
 
+    // The header's frame: the box of everything drawn with the edge room
+    // around it.
+    PageBox Page() const;
+
     // Ends the recording: selects the stock objects back, deletes every
     // object created, appends EOF and puts the header in front. Returns the
-    // complete file. Any later call on the surface throws KarvelloError.
+    // complete file. Any later call on the surface throws KarvelloError, as
+    // Finish does for a page too large to draw exactly (PageTooLarge).
     std::vector<std::uint8_t> Finish();
 
   private:

@@ -42,6 +42,12 @@ class WriterCanvas : public FileCanvas {
     explicit WriterCanvas(const std::string& path) : writer_(Create(path)) {}
     virtual void WriteFile() = 0;
     AtomicFileWriter& Writer() { return writer_; }
+    // Gives up the file for reason, which the message names with it.
+    [[noreturn]] void Refuse(const std::string& reason) {
+        writer_.Discard();
+        throw KarvelloError("Cannot write file \"" + FullPathForMessage(writer_.Path()) + "\". " +
+                            reason);
+    }
 
   private:
     static AtomicFileWriter Create(const std::string& path) try {
@@ -59,7 +65,15 @@ class EmfCanvas final : public WriterCanvas {
     Surface& surface() override { return surface_; }
 
   private:
-    void WriteFile() override { Writer().Write(surface_.Finish()); }
+    void WriteFile() override {
+        std::vector<std::uint8_t> file;
+        try {
+            file = surface_.Finish();
+        } catch (const KarvelloError& error) {
+            Refuse(error.what());
+        }
+        Writer().Write(file);
+    }
     EmfSurface surface_;
 };
 
@@ -79,9 +93,7 @@ class SvgCanvas final : public WriterCanvas {
             surface.emplace([this](std::string_view text) { Writer().Write(text); },
                             FigurePage(recorder_.Frame(), figure_), measure_, options_);
         } catch (const KarvelloError& error) {
-            Writer().Discard();
-            throw KarvelloError("Cannot write file \"" + FullPathForMessage(Writer().Path()) +
-                                "\". " + error.what());
+            Refuse(error.what());
         }
         recorder_.Replay(*surface);
         surface->Finish();

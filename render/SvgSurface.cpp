@@ -94,11 +94,8 @@ std::string SvgFontFamilyList(std::string_view family) {
 SvgSurface::SvgSurface(Sink sink, const PageBox& page, const TextMeasure& metrics,
                        const SvgOptions& options)
     : sink_(std::move(sink)), page_(page), metrics_(metrics), fontSize_(options.fontSize) {
-    if (page.Width() > kSvgMaxPageUnits || page.Height() > kSvgMaxPageUnits) {
-        throw KarvelloError(
-            "The drawing is too large for an SVG image: " + MillimetresText(page.Width()) + " x " +
-            MillimetresText(page.Height()) + ", where a side may be at most " +
-            MillimetresText(kSvgMaxPageUnits) + ".");
+    if (const std::string tooLarge = PageTooLarge(page); !tooLarge.empty()) {
+        throw KarvelloError(tooLarge);
     }
     buffer_.reserve(kSinkPieceBytes + 4096);
     Emit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -28,10 +28,6 @@
 
 namespace karvello {
 
-// The largest side of a page, in 1/100 mm, that the writer accepts: every
-// coordinate must stay a 32-bit integer, as SVG readers keep them.
-inline constexpr std::int64_t kSvgMaxPageUnits = INT32_MAX;
-
 struct SvgOptions {
     std::string title;                  // the image's <title>, UTF-8; empty for none
     std::string fontFamily;             // a CSS font-family list, written as given
@@ -50,8 +46,9 @@ class SvgSurface : public Surface {
 
     // Writes the start of the image to sink. Text is measured with metrics
     // (which must outlive the surface) in the font of options.fontSize.
-    // Throws KarvelloError, before writing anything, when page is wider or
-    // higher than kSvgMaxPageUnits; what sink throws passes through.
+    // Throws KarvelloError, before writing anything, for a page too large to
+    // draw exactly (PageTooLarge), whose coordinates would not stay 32-bit
+    // integers as SVG readers keep them; what sink throws passes through.
     SvgSurface(Sink sink, const PageBox& page, const TextMeasure& metrics,
                const SvgOptions& options);
 

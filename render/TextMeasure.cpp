@@ -7,14 +7,17 @@
 #include <string>
 #include <utility>
 
+#include "base/Numbers.h"
 #include "render/BuiltInFaces.h"
 
 namespace karvello {
 
 namespace {
 
+// A width of a text of millions of characters can pass the 32-bit range:
+// pinned to its end, it makes a page too large to draw rather than wrapping.
 int RoundToInt(double value) {
-    return static_cast<int>(std::lround(value));
+    return ClampToInt32(std::round(value));
 }
 
 // Format characters (Unicode's general category Cf) beyond ASCII.

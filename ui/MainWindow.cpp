@@ -298,6 +298,7 @@ void MainWindow::ApplyAnnotations() {
                     ws_.SetQtlTable(std::nullopt);
                 } else {
                     ws_.LoadQtlTable(FileName(path));
+                    ShowQtlTableWarnings();
                 }
                 qtlPath_ = path;
             } catch (...) {
@@ -383,6 +384,18 @@ void MainWindow::ShowStatus(const QString& text, bool warning) {
     }
     statusLine_->setAutoFillBackground(warning);
     statusLine_->setPalette(colours);
+}
+
+void MainWindow::ShowQtlTableWarnings() {
+    QStringList warnings;
+    if (const auto& table = ws_.QtlTable()) {
+        for (const std::string& warning : table->Warnings) {
+            warnings << ErrorBoxText(warning);
+        }
+    }
+    if (!warnings.isEmpty()) {
+        ShowStatus(warnings.join(u' '), true);
+    }
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -641,7 +654,11 @@ void MainWindow::ApplySettings(AllSettings chosen) {
         }
         // A settings file loaded in the window may have brought other
         // annotations and another QTL table.
+        const QString formerQtlPath = qtlPath_;
         qtlPath_ = ws_.QtlTable() ? QFile::decodeName(ws_.QtlTable()->FileName.c_str()) : QString();
+        if (qtlPath_ != formerQtlPath) {
+            ShowQtlTableWarnings();
+        }
         annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
         RefreshMapListTexts();
         RequestPreview();

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow {
     // Shows text in the status line beside "Load"; an empty text clears it.
     // A warning shows in the error colour.
     void ShowStatus(const QString& text, bool warning);
+    // Shows the warnings of the QTL table just loaded, if it has any.
+    void ShowQtlTableWarnings();
 
     // Shows the open dialog on the file last chosen through either picture
     // button, as one dialog serves both; a file chosen replaces box's text,

@@ -300,7 +300,9 @@ TEST_F(CommandLineTest, DrawRefusesAnUnknownExtensionAndAnUnwritablePlace) {
         RunKarvello({"draw", input, output, "-o", folder.Path("no/such/maps.emf")});
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.err, "karvello: Canvas does not allow drawing. Cannot create file \"" +
-                               folder.Path("no/such/maps.emf") + "\". No such file or directory\n");
+                               folder.Path("no/such/maps.emf") +
+                               "\". No file can be made in the folder \"" + folder.Path("no/such") +
+                               "\": No such file or directory.\n");
 
     // A draw that fails keeps the file that was there.
     folder.Write("kept.emf", "former drawing");

@@ -228,12 +228,39 @@ TEST(MapFileReader, StrayBytesInUtfEightKeepItUtfEightNamingEveryLine) {
                                  "Save the file as UTF-8 again."});
 }
 
-TEST(MapFileReader, ANulIsRefusedNamingItsLine) {
-    const TextLines text(std::string("group,marker,pos\nLG1,a,0\nLG1,b\0,1\nLG1,c,2\n", 42));
-    EXPECT_EQ(test::ThrownMessage([&] { ReadMapFile(text, "map.csv"); }),
-              "Line 3 of \"map.csv\" holds a NUL byte, which no text file holds, and the rest of "
-              "the file would be lost. Is it saved as UTF-16 (Unicode)? Save it as UTF-8 text and "
-              "open that.");
+// One rule for a NUL, whether the text is read whole or its lines are held
+// apart (as the window and the tests hand them over): the file is refused,
+// naming the line that holds the NUL, in every format.
+TEST(MapFileReader, ANulIsRefusedNamingItsLineWholeOrLineByLine) {
+    using namespace std::string_literals;
+    const std::pair<std::string, int> rows[] = {
+        {"group,marker,pos\nLG1,a,0\nLG1,b\0,1\nLG1,c,2\n"s, 3},
+        {"group LG1\na 0\nb\0\0 5\n"s, 3},
+        {"group LG1\r\na 0\r\n\0b 5\r\n"s, 3},
+        {"\0group,marker,pos\nLG1,a,0\n"s, 1},
+        {"a 1 0\nb 1 5\0"s, 2},
+    };
+    for (const auto& [bytes, line] : rows) {
+        SCOPED_TRACE(line);
+        const std::string expected =
+            "Line " + std::to_string(line) +
+            " of \"map.csv\" holds a NUL byte, which no text file holds, and the rest of the file "
+            "would be lost. Is it saved as UTF-16 (Unicode)? Save it as UTF-8 text and open that.";
+        const TextLines text(bytes);
+        EXPECT_EQ(test::ThrownMessage([&] { ReadMapFile(text, "map.csv"); }), expected);
+        // The same lines apart, the NUL kept in its line.
+        std::vector<std::string> apart(1);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n' || bytes[i] == '\r') {
+                i += bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 1 : 0;
+                apart.emplace_back();
+            } else {
+                apart.back() += bytes[i];
+            }
+        }
+        const std::vector<std::string_view> views(apart.begin(), apart.end());
+        EXPECT_EQ(test::ThrownMessage([&] { ReadMapFile(Lines(views), "map.csv"); }), expected);
+    }
 }
 
 TEST(MapFileReader, TextThatIsNotUtfEightIsReadAsWindows1252WithAWarning) {

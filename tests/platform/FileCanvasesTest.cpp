@@ -130,7 +130,8 @@ TEST_P(FileCanvasTest, AFolderThatDoesNotExistDoesNotAllowDrawing) {
     const std::string target = Path(std::string("missing/maps") + GetParam().extension);
     EXPECT_EQ(test::ThrownMessage([&target] { CreateFileCanvas(target); }),
               "Canvas does not allow drawing. Cannot create file \"" + target +
-                  "\". No such file or directory");
+                  "\". No file can be made in the folder \"" + Path("missing") +
+                  "\": No such file or directory.");
     EXPECT_TRUE(Entries().isEmpty());
 }
 
@@ -207,6 +208,48 @@ TEST_P(FileCanvasTest, OnlyAnImageReportsItsWritingAndACancelLeavesNoFile) {
     EXPECT_EQ(done, (std::vector<std::uint64_t>{0}));
     canvas.reset();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
+}
+
+// Positions beyond the 32-bit range of 1/100 mm are pinned to its ends on
+// the way to a surface (a row of 400,000 maps, a gap of a settings file, a
+// name of millions of characters), and a margin can take the page past it;
+// every format refuses such a drawing with the same words and writes nothing.
+TEST_P(FileCanvasTest, ADrawingTooLargeToDrawExactlyIsRefusedAndNothingWritten) {
+    struct Row {
+        const char* name;
+        int margin;
+        int fontHeight;
+        void (*draw)(Surface&);
+        const char* says;
+    };
+    const Row rows[] = {
+        {"a position pinned at the end of the range", 200, 0,
+         [](Surface& s) {
+             s.MoveTo(0, -100);
+             s.LineTo(2147483647, -100);
+         },
+         "at least 21474840.48 mm wide and 4.01 mm high"},
+        {"a margin past the range", 2147483647, 0, SampleDrawing,
+         "at least 42949716.43 mm wide and at least 42949698.35 mm high"},
+        {"a text wider than the range", 200, 100000,
+         [](Surface& s) { s.TextOut(0, 0, std::string(40000, 'W')); },
+         "at least 21474840.48 mm wide and 1121.2 mm high"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FigureSettings figure;
+        figure.Margin = row.margin;
+        figure.FontHeight = row.fontHeight;
+        std::unique_ptr<FileCanvas> canvas = CreateFileCanvas(Target(), figure);
+        canvas->surface().SetMapMode(MappingMode::HiMetric);
+        row.draw(canvas->surface());
+        EXPECT_EQ(test::ThrownMessage([&] { canvas->Commit(); }),
+                  "Cannot write file \"" + Target() + "\". The drawing would be " + row.says +
+                      ", and no format draws a page side longer than 21474836.47 mm exactly. Draw "
+                      "the maps in rows (--width), fewer maps, shorter names or smaller settings.");
+        canvas.reset();
+        EXPECT_TRUE(Entries().isEmpty()) << Entries().join(",").toStdString();
+    }
 }
 
 // Only a regular file is replaced; a link to one stays a link, and a name is

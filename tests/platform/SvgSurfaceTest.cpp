@@ -181,21 +181,21 @@ TEST(SvgSurfaceTest, APageTooLargeIsRefusedBeforeAnythingIsWritten) {
     EnsureQtGui();
     bool written = false;
     const auto sink = [&written](std::string_view) { written = true; };
-    EXPECT_EQ(test::ThrownMessage([&] {
-                  SvgSurface surface(sink, Page(-2147483648LL, 0, 4294967295LL, 100),
-                                     MetafileTextMetrics(), {});
-              }),
-              "The drawing is too large for an SVG image: 42949672.95mm x 1.00mm, "
-              "where a side may be at most 21474836.47mm.");
+    for (const PageBox& page :
+         {Page(-2147483646LL, 0, 2147483648LL, 100), Page(-2147483647LL, 0, 100, 100),
+          Page(0, 2147483548LL, 100, 100)}) {
+        const std::string message =
+            test::ThrownMessage([&] { SvgSurface surface(sink, page, MetafileTextMetrics(), {}); });
+        EXPECT_EQ(message.rfind("The drawing would be ", 0), 0u) << message;
+    }
     EXPECT_FALSE(written);
     // The largest page allowed is written, with coordinates that fit.
-    const std::string file =
-        WriteSvg(Page(-2147483648LL, 0, kSvgMaxPageUnits, 100), [](Surface& s) {
-            s.MoveTo(-2147483647 - 1, 0);
-            s.LineTo(-2, 0);
-        });
+    const std::string file = WriteSvg(Page(-2147483646LL, 0, kMaxPageUnits, 100), [](Surface& s) {
+        s.MoveTo(-2147483646, 0);
+        s.LineTo(-2, 0);
+    });
     EXPECT_NE(file.find("viewBox=\"0 0 2147483647 100\""), std::string::npos);
-    EXPECT_NE(file.find("d=\"M0 0H2147483646\""), std::string::npos) << file;
+    EXPECT_NE(file.find("d=\"M0 0H2147483644\""), std::string::npos) << file;
 }
 
 TEST(SvgSurfaceTest, LargeDrawingsReachTheSinkInPieces) {

@@ -606,10 +606,11 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
     EXPECT_EQ(*applied.ShowOnly, (std::unordered_set<std::string>{"M067", "D030", "A063"}));
 
     // A QTL table: a bad one is refused with its message and the box shows
-    // the former (none); a good one is taken.
+    // the former (none); a good one is taken, and what its reading warns of
+    // (a decimal comma, here) shows in the status line.
     test::TempFolder folder;
     const std::string bad = folder.Write("bad.csv", "map,name,start,end\n9,q,1,2\n");
-    const std::string good = folder.Write("good.csv", "map,name,start,end\n1,qGood,2,8\n");
+    const std::string good = folder.Write("good.csv", "map,name,start,end\n1,qGood,2,8,5\n");
     dialogs.openAnswers.push_back(QString::fromStdString(bad));
     Click("ButtonChooseQtl");
     ASSERT_EQ(dialogs.errors.size(), 1u);
@@ -622,6 +623,9 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
     EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::QtlTable)) << "on QTL tables";
     ASSERT_TRUE(form().workspace().QtlTable().has_value());
     EXPECT_EQ(form().workspace().QtlTable()->Qtls.size(), 1u);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Line 2 of \"") + QString::fromStdString(good) +
+                                    "\" has more fields than the header's 4"))
+        << Status().toStdString();
 
     // Double-clicking map 2 asks for its title, starting with the usual one.
     form().show();
@@ -733,7 +737,8 @@ TEST_F(RealPlatformTest, ADrawThatCannotBeWrittenShowsTheCanvasError) {
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0],
               QStringLiteral("Canvas does not allow drawing. Cannot create file "
-                             "\"/nonexistent-folder/maps.emf\". No such file or directory."));
+                             "\"/nonexistent-folder/maps.emf\". No file can be made in the "
+                             "folder \"/nonexistent-folder\": No such file or directory."));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/maps.emf")));
 }
 
