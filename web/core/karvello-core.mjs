@@ -8,7 +8,9 @@
 //   const result = karvello.run(['draw', 'map.csv', '--width', '175mm', '-o', 'fig.svg'],
 //                               { 'map.csv': text });
 //   result.exitCode;          // 0 done, 1 error, 2 not a command
-//   result.stdout, result.stderr;   // what the command wrote, as text
+//   result.stdout, result.stderr;   // what the command wrote, as text, the
+//                                   // run's folder left out of file names
+//   result.stdoutBytes;       // standard output as written, a Uint8Array
 //   result.read('fig.svg');   // Uint8Array, or null when there is no such file
 //   result.files();           // the names of every file of the run's folder
 //   karvello.options();       // what "karvello options --json" writes, parsed
@@ -53,7 +55,7 @@ class ByteSink {
 
 // emscripten 3.1.6's module, loaded as an ES module under node, looks for
 // the CommonJS names require and __dirname while it is evaluated; they are
-// lent to it for that time only.
+// lent to it until it is loaded.
 async function importModule(moduleUrl) {
   const lent = [];
   if (!isNode) {
@@ -71,6 +73,24 @@ async function importModule(moduleUrl) {
     lent.push('__dirname');
   }
   return { factory: (await import(moduleUrl)).default, lent };
+}
+
+// Under node, emscripten's module makes every error that nothing catches in
+// the whole process its own (printing its minified source); such errors stay
+// the process's. Returns what undoes it, to call once the module is made.
+function keepProcessErrors() {
+  if (!isNode) {
+    return () => {};
+  }
+  const events = ['uncaughtException', 'unhandledRejection'];
+  const before = events.map((event) => process.listeners(event));
+  return () => events.forEach((event, i) => {
+    for (const listener of process.listeners(event)) {
+      if (!before[i].includes(listener)) {
+        process.removeListener(event, listener);
+      }
+    }
+  });
 }
 
 // Compiles and instantiates the WebAssembly code: from the bytes given, from
@@ -109,6 +129,7 @@ export async function loadKarvello(options = {}) {
   let failLoading;
   const loadFailed = new Promise((resolve, reject) => { failLoading = reject; });
   let module;
+  const restoreProcessErrors = keepProcessErrors();
   try {
     module = await Promise.race([
       factory({
@@ -133,6 +154,7 @@ export async function loadKarvello(options = {}) {
       loadFailed,
     ]);
   } finally {
+    restoreProcessErrors();
     for (const name of lent) {
       delete globalThis[name];
     }
@@ -247,10 +269,13 @@ export async function loadKarvello(options = {}) {
     }
     const outBytes = stdout.take();
     const errBytes = stderr.take();
+    // The program names a file by its whole path; the run's folder is no
+    // news to the user, who gave the name alone.
+    const named = (text) => text.split(`${here}/`).join('');
     return {
       exitCode,
-      stdout: decoder.decode(outBytes),
-      stderr: decoder.decode(errBytes),
+      stdout: named(decoder.decode(outBytes)),
+      stderr: named(decoder.decode(errBytes)),
       stdoutBytes: outBytes,
       read(name) {
         if (folder !== here) {

@@ -13,11 +13,12 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const [site, native, sharedArgument] = process.argv.slice(2);
-if (!site || !native) {
+const [site, nativeArgument, sharedArgument] = process.argv.slice(2);
+if (!site || !nativeArgument) {
   console.error('usage: compare-with-native.mjs SITE NATIVE_KARVELLO [SHARED]');
   process.exit(2);
 }
+const native = path.resolve(nativeArgument);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const shared = path.resolve(sharedArgument ?? path.join(root, '../shared'));
 const examples = path.join(root, 'examples');
@@ -66,7 +67,7 @@ if (existsSync(path.join(hyper, 'hyper_scanone.csv'))) {
                         'hyper_scanone.csv': path.join(hyper, 'hyper_scanone.csv') },
                args: ['hyper_map.csv', '--lod', 'hyper_scanone.csv', '--lod-threshold', '3',
                       '--qtl-from-lod', '1.5', '--width', '175mm', '--height', '230mm',
-                      '--titles', '--distances', 'positions', '--font-size', '6pt'] });
+                      '--titles', '--labels', 'none'] });
 }
 
 // Runs the native program in a folder holding copies of the case's files,
@@ -84,8 +85,10 @@ function runNative(files, args) {
         written[name] = readFileSync(path.join(folder, name));
       }
     }
-    return { exitCode: result.status, stdout: result.stdout, stderr: result.stderr.toString(),
-             written };
+    // The web build leaves its run's folder out of the file names it gives.
+    const named = (text) => text.split(`${folder}/`).join('');
+    return { exitCode: result.status, stdout: result.stdout, text: named(result.stdout.toString()),
+             stderr: named(result.stderr.toString()), written };
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
@@ -128,7 +131,7 @@ for (const { name, files, args } of cases) {
     const expected = runNative(files, listed);
     const actual = runWeb(files, listed);
     check(`${name}: ${command}`, actual.exitCode === expected.exitCode &&
-                                 Buffer.from(actual.stdoutBytes).equals(expected.stdout) &&
+                                 actual.stdout === expected.text &&
                                  actual.stderr === expected.stderr);
   }
 }
