@@ -72,14 +72,23 @@ const pending = new Map();
 let busy = 0;
 let progressTimer = null;
 
+// The core takes a moment to load; the progress line says so after half a
+// second.
+const startTimer = setTimeout(() => {
+  $('progress-text').textContent = 'Loading Karvello…';
+  $('progress').hidden = false;
+}, 500);
+
 worker.onmessage = (event) => {
   const message = event.data;
-  if (message.type === 'ready') {
-    started(message.options);
-    return;
-  }
-  if (message.id === 0 && message.type === 'failed') {
-    showErrors([message.message]);
+  if (message.id === 0) {
+    clearTimeout(startTimer);
+    $('progress').hidden = busy === 0;
+    if (message.type === 'ready') {
+      started(message.options);
+    } else {
+      showErrors([message.message]);
+    }
     return;
   }
   const job = pending.get(message.id);
@@ -637,6 +646,7 @@ async function loadChosen(chosen, started) {
     runFiles[name] = file.bytes;
     return name;
   });
+  const read = performance.now();
   const result = await run(['maps', ...names], runFiles, [], `Reading ${names.join(' and ')}…`);
   if (result.exitCode !== 0) {
     // What was loaded before stays as it was.
@@ -656,7 +666,7 @@ async function loadChosen(chosen, started) {
     `${state.maps.length === 1 ? 'map' : 'maps'}.`;
   $('load-settings').disabled = false;
   showMaps();
-  timing = { started, painted: null };
+  timing = { started, read: read - started, maps: performance.now() - read, painted: null };
   await drawNow();
   const info = await run(['info', ...names], runFiles, [], 'Reading the information…');
   if (state.load.files === files) {
@@ -851,7 +861,9 @@ async function drawOnce() {
     setDownloads(false);
     return;
   }
+  const asked = performance.now();
   const result = await run(args, files, [output], 'Drawing the figure…');
+  const drawn = performance.now();
   const messages = messagesOf(result);
   showErrors(messages.errors);
   showWarnings(messages.warnings);
@@ -870,9 +882,18 @@ async function drawOnce() {
   setDownloads(true);
   if (timing && timing.painted === null) {
     const measured = timing;
+    measured.draw = drawn - asked;
+    measured.show = performance.now() - drawn;
     requestAnimationFrame(() => setTimeout(() => {
       measured.painted = performance.now();
-      window.karvelloTimings = { loadToPaint: measured.painted - measured.started };
+      // The phases of a load, in milliseconds, for the measure of the page.
+      window.karvelloTimings = {
+        loadToPaint: measured.painted - measured.started,
+        read: measured.read,
+        maps: measured.maps,
+        draw: measured.draw,
+        show: measured.show,
+      };
       document.dispatchEvent(new CustomEvent('karvello-painted', { detail: window.karvelloTimings }));
     }, 0));
   }

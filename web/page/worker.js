@@ -12,7 +12,7 @@
 
 import { loadKarvello } from './karvello-core.mjs';
 
-const core = loadKarvello().then(
+let core = loadKarvello().then(
   (karvello) => {
     postMessage({ id: 0, type: 'ready', options: karvello.options() });
     return karvello;
@@ -32,7 +32,16 @@ onmessage = async (event) => {
     return;
   }
   try {
-    const result = karvello.run(args, files);
+    let result;
+    try {
+      result = karvello.run(args, files);
+    } catch (stopped) {
+      // The core stopped at an earlier failure (memory exhausted, say): a
+      // fresh one runs the command.
+      core = loadKarvello();
+      karvello = await core;
+      result = karvello.run(args, files);
+    }
     const outputs = {};
     const transfer = [];
     for (const name of read ?? []) {
