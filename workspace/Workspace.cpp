@@ -271,6 +271,13 @@ void Workspace::ClearMaps() {
 
 void Workspace::Load(const std::string& inputPath, const std::string& outputPath,
                      const ProgressFn& progress) {
+    // Two files without a line of text hold no map of any kind; loading them
+    // would only swap the maps loaded for none.
+    if (HoldsOnlyBlanks(inputPath) && HoldsOnlyBlanks(outputPath)) {
+        throw KarvelloError("Both files are empty: " + Quote(FullPathForMessage(inputPath)) +
+                            " and " + Quote(FullPathForMessage(outputPath)) +
+                            " hold no line of text, so there is no map to load.");
+    }
     if (LoadMapFilePair(inputPath, outputPath)) {
         return;
     }
@@ -350,6 +357,23 @@ bool Workspace::LoadMapFilePair(const std::string& firstPath, const std::string&
                     {markerPath, chromosomePath});
     }
     return true;
+}
+
+bool Workspace::HoldsOnlyBlanks(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false; // the load names what is wrong with it
+    }
+    bool blank = true;
+    try {
+        ReadTextLinesInTurn(path, [&blank](std::string_view line) {
+            blank = TrimText(line).empty();
+            return blank;
+        });
+    } catch (const KarvelloError&) {
+        return false;
+    }
+    return blank;
 }
 
 std::string Workspace::FirstContentLine(const std::string& path) {

@@ -114,6 +114,8 @@ class Workspace {
     // OrderMarkers2 output and its data file, by the output's; and two group
     // files as the female's and the male's map of a sex-specific map (the
     // file whose name holds "female" is the female's, else the first).
+    // Two files that hold nothing but blanks are refused before anything
+    // changes.
     void Load(const std::string& inputPath, const std::string& outputPath,
               const ProgressFn& progress = {});
 
@@ -242,6 +244,9 @@ class Workspace {
     // The file's first line that is not blank; empty when it cannot be
     // read (the load then names the fault).
     static std::string FirstContentLine(const std::string& path);
+    // Whether path names a regular file that reads and holds nothing but
+    // blank lines (or nothing at all).
+    static bool HoldsOnlyBlanks(const std::string& path);
     // Loads one of the pairs of map files that Load tells apart; false when
     // the two files are none of them.
     bool LoadMapFilePair(const std::string& firstPath, const std::string& secondPath);
