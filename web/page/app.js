@@ -338,25 +338,28 @@ function control(row, { compact = false } = {}) {
     break;
   }
   case 'colour': {
+    // Names are drawn black unless a colour is given: the picker starts
+    // there, and the settings file's black is the option left out.
+    const byDefault = (typeof row.default === 'string' ? row.default : '#000000').toUpperCase();
     field.classList.add('colour');
     input = document.createElement('input');
     input.type = 'color';
     const reset = document.createElement('button');
     reset.type = 'button';
     reset.textContent = 'Default';
-    reset.title = `Back to the default, ${row.default ?? 'none'}`;
+    reset.title = `Back to the default, ${byDefault}`;
     const wrap = document.createElement('span');
     wrap.className = 'colour-control';
-    input.value = typeof row.default === 'string' ? row.default.toLowerCase() : '#000000';
+    input.value = byDefault.toLowerCase();
     input.addEventListener('input', () => set(input.value.toUpperCase()));
     reset.addEventListener('click', () => {
-      input.value = typeof row.default === 'string' ? row.default.toLowerCase() : '#000000';
+      input.value = byDefault.toLowerCase();
       set(null);
     });
     give = (value) => {
-      const same = value === null || String(value).toUpperCase() === String(row.default).toUpperCase();
-      input.value = same ? String(row.default ?? '#000000').toLowerCase() : String(value).toLowerCase();
-      return same ? null : String(value).toUpperCase();
+      const colour = value === null || value === undefined ? byDefault : String(value).toUpperCase();
+      input.value = colour.toLowerCase();
+      return colour === byDefault ? null : colour;
     };
     input.id = id;
     wrap.append(input, reset);
@@ -647,27 +650,44 @@ async function loadChosen(chosen, started) {
     return name;
   });
   const read = performance.now();
-  const result = await run(['maps', ...names], runFiles, [], `Reading ${names.join(' and ')}…`);
-  if (result.exitCode !== 0) {
-    // What was loaded before stays as it was.
-    const messages = messagesOf(result);
-    showErrors(messages.errors);
-    showWarnings(messages.warnings);
-    return;
+  // The figure of every map comes first, with the options as they stand, so
+  // that it shows without waiting for the list. A load that draws is good;
+  // one that does not is good when its maps can be listed (the options are
+  // then at fault, and the message says which), and else changes nothing.
+  const fresh = { ...state, load: { files }, maps: [], order: [], ticked: new Set(),
+    flipped: new Set(), titles: {} };
+  const output = `${command.FIGURE_NAME}.svg`;
+  const generation = ++drawGeneration;
+  const figure = command.drawCommand(fresh, output);
+  const drawn = await run(figure.args, figure.files, [output], `Reading ${names.join(' and ')}…`);
+  let listing = null;
+  if (drawn.exitCode !== 0) {
+    listing = await run(['maps', ...names], runFiles, [], `Reading ${names.join(' and ')}…`);
+    if (listing.exitCode !== 0) {
+      const messages = messagesOf(listing);
+      showErrors(messages.errors);
+      showWarnings(messages.warnings);
+      return;
+    }
   }
-  state.load = { files };
-  state.maps = command.readMapsListing(result.stdout);
+  Object.assign(state, fresh);
+  stem = files[0].name.replace(/\.[^.]*$/, '') || 'figure';
+  $('load-settings').disabled = false;
+  $('command-text').textContent = command.shellText(figure.args);
+  timing = drawn.exitCode === 0 ? { started, read: read - started, painted: null } : null;
+  if (generation === drawGeneration) {
+    showFigure(drawn, output);
+  }
+  listing ??= await run(['maps', ...names], runFiles, [], 'Listing the maps…');
+  if (state.load.files !== files) {
+    return; // another load came meanwhile
+  }
+  state.maps = command.readMapsListing(listing.stdout);
   state.order = state.maps.map((_, index) => index);
   state.ticked = new Set(state.order);
-  state.flipped = new Set();
-  state.titles = {};
-  stem = files[0].name.replace(/\.[^.]*$/, '') || 'figure';
   $('loaded').textContent = `Loaded ${names.join(' and ')}: ${state.maps.length} ` +
     `${state.maps.length === 1 ? 'map' : 'maps'}.`;
-  $('load-settings').disabled = false;
   showMaps();
-  timing = { started, read: read - started, maps: performance.now() - read, painted: null };
-  await drawNow();
   const info = await run(['info', ...names], runFiles, [], 'Reading the information…');
   if (state.load.files === files) {
     $('info-text').textContent = info.exitCode === 0 ? info.stdout.replace(/\r\n/g, '\n') : '';
@@ -805,6 +825,7 @@ $('tick-none').addEventListener('click', () => tickAll(false));
 // ---- drawing
 
 let drawTimer = null;
+let drawGeneration = 0; // counts the draws asked for; only the last one's figure shows
 let drawing = false;
 let drawAgain = false;
 let timing = null;
@@ -851,7 +872,8 @@ async function drawOnce() {
   const output = `${command.FIGURE_NAME}.svg`;
   const { args, files } = command.drawCommand(state, output);
   $('command-text').textContent = command.shellText(args);
-  if (state.ticked.size === 0) {
+  const generation = ++drawGeneration;
+  if (state.maps.length > 0 && state.ticked.size === 0) {
     // The window's words, where "Draw" refuses the same.
     showErrors(['No map is ticked. Tick the maps to draw.']);
     showWarnings([]);
@@ -861,20 +883,27 @@ async function drawOnce() {
     setDownloads(false);
     return;
   }
-  const asked = performance.now();
   const result = await run(args, files, [output], 'Drawing the figure…');
-  const drawn = performance.now();
+  // A figure of a later state (a load meanwhile) stands over this one.
+  if (generation === drawGeneration) {
+    showFigure(result, output);
+  }
+}
+
+// Shows what a draw gave: the figure and its warnings, or why there is none,
+// with the last figure left greyed until one can be drawn again.
+function showFigure(result, output) {
   const messages = messagesOf(result);
   showErrors(messages.errors);
   showWarnings(messages.warnings);
   const svg = result.outputs?.[output];
   if (result.exitCode !== 0 || !svg) {
-    // The last figure drawn stays, greyed, until one can be drawn again.
     $('figure-frame').classList.add('stale');
     lastSvg = null;
     setDownloads(false);
     return;
   }
+  const shown = performance.now();
   viewer.show(new TextDecoder().decode(svg));
   $('figure-frame').classList.remove('stale');
   $('figure-empty').hidden = true;
@@ -882,15 +911,14 @@ async function drawOnce() {
   setDownloads(true);
   if (timing && timing.painted === null) {
     const measured = timing;
-    measured.draw = drawn - asked;
-    measured.show = performance.now() - drawn;
+    measured.show = performance.now() - shown;
+    measured.draw = shown - measured.started - measured.read;
     requestAnimationFrame(() => setTimeout(() => {
       measured.painted = performance.now();
       // The phases of a load, in milliseconds, for the measure of the page.
       window.karvelloTimings = {
         loadToPaint: measured.painted - measured.started,
         read: measured.read,
-        maps: measured.maps,
         draw: measured.draw,
         show: measured.show,
       };

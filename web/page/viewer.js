@@ -40,8 +40,13 @@ export class FigureViewer {
     this.x = 0;
     this.y = 0;
     this.fitted = true;
+    // The frame's size, kept as it changes: reading it from the page while
+    // a new figure waits to be laid out would lay it out twice.
+    const { width, height } = frame.getBoundingClientRect();
+    this.room = { width, height };
     this.listen();
-    new ResizeObserver(() => {
+    new ResizeObserver(([entry]) => {
+      this.room = { width: entry.contentRect.width, height: entry.contentRect.height };
       if (this.fitted) {
         this.fit();
       } else {
@@ -58,7 +63,7 @@ export class FigureViewer {
     if (root.nodeName !== 'svg') {
       throw new Error('The drawing is not an SVG image.');
     }
-    const svg = document.importNode(root, true);
+    const svg = document.adoptNode(root);
     this.size = svgPageSize(svg);
     if (!svg.hasAttribute('viewBox')) {
       svg.setAttribute('viewBox', `0 0 ${svg.getAttribute('width')} ${svg.getAttribute('height')}`);
@@ -67,13 +72,13 @@ export class FigureViewer {
     svg.removeAttribute('height');
     svg.setAttribute('role', 'img');
     svg.setAttribute('aria-label', 'The figure');
-    this.stage.replaceChildren(svg);
     this.svg = svg;
     if (this.fitted) {
       this.fit();
     } else {
       this.place();
     }
+    this.stage.replaceChildren(svg);
   }
 
   clear() {
@@ -82,7 +87,7 @@ export class FigureViewer {
   }
 
   fit() {
-    const room = this.frame.getBoundingClientRect();
+    const room = this.room;
     const pad = 16;
     const zoom = Math.min((room.width - 2 * pad) / this.size.width,
       (room.height - 2 * pad) / this.size.height);
@@ -95,7 +100,7 @@ export class FigureViewer {
 
   // Zooms to zoom, keeping the point (px, py) of the frame where it is.
   zoomTo(zoom, px, py) {
-    const room = this.frame.getBoundingClientRect();
+    const room = this.room;
     px ??= room.width / 2;
     py ??= room.height / 2;
     const next = clamp(zoom, LEAST_ZOOM, GREATEST_ZOOM);

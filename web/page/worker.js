@@ -12,9 +12,31 @@
 
 import { loadKarvello } from './karvello-core.mjs';
 
+// A map table of four groups of 300 markers, some at one position, drawn
+// once as a figure with names and once with a density strip. WebAssembly
+// starts in a quick first compile and is compiled again, fast, as its
+// functions are used: this run at the start, while a person chooses a
+// file, gets the reading and drawing compiled again before the first map
+// comes (the oat map then draws about twice as fast).
+function warmUp(karvello) {
+  let table = 'group,marker,position\n';
+  for (let group = 1; group <= 4; group++) {
+    for (let i = 0; i < 300; i++) {
+      table += `LG${group},m${group}_${i},${(Math.floor(i / 3) * 1.1).toFixed(1)}\n`;
+    }
+  }
+  const files = { 'warm-up.csv': table };
+  for (const options of [['--titles'], ['--labels', 'none', '--density']]) {
+    karvello.run(['draw', 'warm-up.csv', '-o', 'warm-up.svg', '--width', '175mm', '--height', '230mm',
+      ...options], files);
+  }
+  karvello.run(['maps', 'warm-up.csv'], files);
+}
+
 let core = loadKarvello().then(
   (karvello) => {
     postMessage({ id: 0, type: 'ready', options: karvello.options() });
+    warmUp(karvello);
     return karvello;
   },
   (error) => {

@@ -113,6 +113,8 @@ test('the carrot table drawn with maps, a width, titles and links downloads the 
   await page.setInputFiles('#open-input', carrot);
   await page.waitForFunction(() => document.getElementById('map-table').tBodies[0].rows.length === 3);
   await settled();
+  // A map file's maps are listed by their group names.
+  await page.waitForFunction(() => document.getElementById('map-table').tBodies[0].rows[0].cells[1].textContent === '2170LG3');
   await page.uncheck('[aria-label="Draw map 3"]');
   await page.fill('#option-width', '175mm');
   await page.check('#option-titles');
@@ -175,7 +177,7 @@ test('a broken table is refused with the command line\'s facts, and the maps loa
   assert.deepEqual(errors, wanted.stderr.trim().split('\n').map((line) => line.replace(/^karvello: /, '')));
   assert.match(errors[0], /broken\.csv/);
   assert.match(errors[0], /line 3/);
-  assert.deepEqual(await mapRows(), ['1', '2', '3']);
+  assert.deepEqual(await mapRows(), ['2170LG3', '70349LG3', '10117LG3']);
   assert.equal(await page.textContent('#command-text'), before);
   assert.ok(!(await page.$eval('#download-svg', (button) => button.disabled)));
 });
@@ -193,7 +195,7 @@ test('the settings download as the command line saves them and read back into th
   const file = path.join(work, 'carrot-settings.json');
   fs.writeFileSync(file, saved.bytes);
   await page.setInputFiles('#settings-input', file);
-  await page.waitForFunction(() => document.body.dataset.state === 'loading');
+  await page.waitForFunction(() => document.getElementById('option-width').value !== '');
   await settled();
   assert.equal(await page.inputValue('#option-width'), '175mm');
   assert.ok(await page.isChecked('#option-titles'));

@@ -50,9 +50,8 @@ try {
     const fitted = await page.textContent('#zoom-level');
     times.push(timing.loadToPaint);
     console.log(`run ${i + 1}: oat map dropped to figure painted at fit zoom (${fitted}): ` +
-      `${timing.loadToPaint.toFixed(0)} ms (file read ${timing.read.toFixed(0)}, maps listed ` +
-      `${timing.maps.toFixed(0)}, drawn ${timing.draw.toFixed(0)}, shown ${timing.show.toFixed(0)} ms, ` +
-      'then painted)');
+      `${timing.loadToPaint.toFixed(0)} ms (file read ${timing.read.toFixed(0)}, drawn by the core ` +
+      `${timing.draw.toFixed(0)}, put in the page ${timing.show.toFixed(0)} ms, then painted)`);
     await page.close();
   }
   const sorted = [...times].sort((a, b) => a - b);
