@@ -20,7 +20,7 @@ const GROUPS = [
     '--sections', '--density']],
   ['LOD profiles', ['--lod', '--lod-threshold', '--lod-threshold-x', '--qtl-from-lod',
     '--lod-width']],
-  ['Two maps compared', ['--compare', '--compare-shift']],
+  ['Two maps compared', ['--compare', '--compare-shift', '--compare-with']],
   ['Colours', ['--default-colour']],
   ['More', []],
 ];

@@ -181,7 +181,8 @@ export function drawCommand(state, output, extra = []) {
     args.push('--set', `${name}=${state.draw[name]}`);
   }
   for (const range of state.ranges) {
-    if (range.from !== '' || range.to !== '') {
+    // A range half typed is left out until both its ends are.
+    if (range.from !== '' && range.to !== '') {
       args.push('--range', `${range.from}-${range.to}=${range.colour}`);
     }
   }

@@ -73,7 +73,7 @@ test('controls give their options; files go into the run under names of their ow
       '--show-only': { name: 'names.txt', bytes: bytes('a\nb\n') },
     },
     draw: { BarWidth: 50, TailLength: null },
-    ranges: [{ from: 'a', to: 'b', colour: '#FF0000' }, { from: '', to: '', colour: '#00FF00' }],
+    ranges: [{ from: 'a', to: 'b', colour: '#FF0000' }, { from: 'c', to: '', colour: '#00FF00' }],
   });
   const { args, files } = command.drawCommand(state, 'f.svg');
   assert.deepEqual(args, ['draw', 'maps.csv', '-o', 'f.svg', '--set', 'BarWidth=50',
