@@ -543,6 +543,12 @@ function drawSettingControl(row) {
   input.type = 'number';
   input.step = '1';
   input.id = `setting-${row.name}`;
+  if (Number.isFinite(row.least) && row.least > -2147483648) {
+    input.min = String(row.least);
+  }
+  if (Number.isFinite(row.greatest) && row.greatest < 2147483647) {
+    input.max = String(row.greatest);
+  }
   label.htmlFor = input.id;
   input.placeholder = String(row.default);
   input.addEventListener('input', () => {
