@@ -991,7 +991,9 @@ std::vector<LinkageMap> Workspace::ComparedPairs(std::vector<std::string>* warni
 }
 
 FigureSettings Workspace::DrawnFigure() const {
-    if (!comparison_) {
+    // Compared maps stand as the comparison pairs them, the first map of a
+    // pair on the left, whatever order --maps gives.
+    if (!comparison_ && figure_.Compare.empty()) {
         return figure_;
     }
     FigureSettings figure = figure_;

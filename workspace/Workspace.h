@@ -340,8 +340,8 @@ class Workspace {
     // warnings.
     std::vector<LinkageMap> DrawnMaps(std::vector<std::string>* warnings) const;
     std::vector<LinkageMap> ComparedPairs(std::vector<std::string>* warnings) const;
-    // The figure settings the drawing takes: with a file compared with, the
-    // pairs stand in the order TickedMapCopies gives them.
+    // The figure settings the drawing takes: with maps compared, the pairs
+    // stand in the order DrawnMaps gives them, not the map order's.
     FigureSettings DrawnFigure() const;
     std::shared_ptr<const Comparison> comparison_;
     mutable MarkerTable drawnMarkers_; // DrawnMarkers with a comparison

@@ -346,6 +346,8 @@ TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
     EXPECT_NE(text.find("\"a marker only one map holds\""), std::string::npos);
     EXPECT_EQ(drawn({"--compare", "B,A", "--compare-shift"}).find("\"10.0\""), std::string::npos)
         << "B starts at 0";
+    EXPECT_EQ(drawn({"--compare", "B,A", "--maps", "1,2"}), text)
+        << "the pair stands as --compare names it, whatever order --maps gives";
 
     const struct {
         std::string Compare;
