@@ -89,6 +89,7 @@ struct Piece {
     std::int32_t MarkerIndex = -1; // -1: Text is plain black upright text
     std::string Text;
     int Width = 0;
+    int Height = 0; // of its font; pieces stand on the line's foot
 };
 
 // The names of one position, written a few to a line.
@@ -96,8 +97,11 @@ struct Label {
     double CM = 0.0; // down the map from its first entry
     std::vector<std::vector<Piece>> Lines;
     std::vector<int> LineWidths;
+    // Each line as high as its tallest piece, at least a line of text.
+    std::vector<int> LineHeights;
     std::vector<std::int32_t> Markers; // every marker named, for links
     int Width = 0;
+    int Height = 0;
 };
 
 // A number left of the bar: a gap or a position.
@@ -112,6 +116,7 @@ struct PlacedBlock {
     double TopCM = 0.0;
     double BottomCM = 0.0;
     std::vector<std::int32_t> Markers;
+    std::vector<int> Heights; // the line of each name
 };
 
 // What one map draws, measured once: nothing here depends on the scale.
@@ -203,6 +208,14 @@ class FigureLayout {
         halfEdge_ = std::max<double>(s_.TailLength, lineHeight_ / 2.0) + halfPen_;
         compare_ = ComparesMaps(figure);
         joins_ = a_.Links || compare_;
+        looks_.resize(maps.size());
+        for (const PlacedMarkerStyle& style : a_.MarkerStyles) {
+            if (style.MapIndex == kEveryMap) {
+                everyMapLooks_.emplace(style.Marker, &style.Look);
+            } else if (style.MapIndex < maps.size()) {
+                looks_[style.MapIndex].emplace(style.Marker, &style.Look);
+            }
+        }
     }
 
     DrawReport Draw(FigurePlan* planOut) {
@@ -280,12 +293,64 @@ class FigureLayout {
     bool Shown(std::int32_t index) const {
         return !a_.ShowOnly || a_.ShowOnly->contains(MarkerAt(index).Name);
     }
-    int NameWidth(std::int32_t index) {
+    // How a marker's name is drawn on a map: in its own colour, italic
+    // when dominant, unless the marker styles say otherwise.
+    struct NameLook {
+        FontStyle Font;
+        RgbColour Colour = 0;
+        bool Styled = false; // a style's row names it
+    };
+    NameLook LookOf(std::size_t map, std::int32_t index) const {
         const Marker& marker = MarkerAt(index);
-        surface_.SetItalic(marker.Dominant);
-        const int w = surface_.TextWidth(marker.Name);
+        NameLook look{FontStyle{.Italic = marker.Dominant}, marker.Colour, false};
+        if (a_.MarkerStyles.empty()) {
+            return look;
+        }
+        const MarkerLook* style = nullptr;
+        if (map < looks_.size()) {
+            if (const auto found = looks_[map].find(marker.Name); found != looks_[map].end()) {
+                style = found->second;
+            }
+        }
+        if (style == nullptr) {
+            if (const auto found = everyMapLooks_.find(marker.Name);
+                found != everyMapLooks_.end()) {
+                style = found->second;
+            }
+        }
+        if (style == nullptr) {
+            return look;
+        }
+        look.Styled = true;
+        look.Font.Bold = style->Bold.value_or(false);
+        look.Font.Italic = style->Italic.value_or(marker.Dominant);
+        look.Colour = style->Colour.value_or(marker.Colour);
+        if (style->Height) {
+            look.Font.Height = *style->Height;
+        } else if (style->SizeFactor) {
+            const double own = figure_.FontHeight > 0 ? figure_.FontHeight : kFigureFontHeight;
+            look.Font.Height = std::max(
+                1, static_cast<std::int32_t>(std::lround(std::min(own * *style->SizeFactor, 1e8))));
+        }
+        return look;
+    }
+    int NameWidth(std::size_t map, std::int32_t index) {
+        surface_.SetFontStyle(LookOf(map, index).Font);
+        const int w = surface_.TextWidth(MarkerAt(index).Name);
         surface_.SetItalic(false);
         return w;
+    }
+    // The height of a name's line: a line of text, or a styled name's font
+    // where that is taller.
+    int NameHeight(std::size_t map, std::int32_t index) {
+        const NameLook look = LookOf(map, index);
+        if (!look.Styled) {
+            return lineHeight_;
+        }
+        surface_.SetFontStyle(look.Font);
+        const int h = surface_.TextHeight(kLineText);
+        surface_.SetItalic(false);
+        return h;
     }
     int PlainWidth(std::string_view text) {
         surface_.SetItalic(false);
@@ -304,7 +369,7 @@ class FigureLayout {
     }
 
     // The label of the shown markers of one position.
-    Label MakeLabel(double cm, const std::vector<std::int32_t>& shown) {
+    Label MakeLabel(std::size_t map, double cm, const std::vector<std::int32_t>& shown) {
         Label label;
         label.CM = cm;
         label.Markers = shown;
@@ -321,7 +386,8 @@ class FigureLayout {
             } else {
                 label.Lines.back().push_back({-1, std::string(kSeparator), PlainWidth(kSeparator)});
             }
-            label.Lines.back().push_back({shown[k], {}, NameWidth(shown[k])});
+            label.Lines.back().push_back(
+                {shown[k], {}, NameWidth(map, shown[k]), NameHeight(map, shown[k])});
         }
         if (collapsed) {
             std::string more =
@@ -329,13 +395,20 @@ class FigureLayout {
             const int w = PlainWidth(more);
             label.Lines.back().push_back({-1, std::move(more), w});
         }
-        for (const auto& line : label.Lines) {
+        for (auto& line : label.Lines) {
             int w = 0;
-            for (const Piece& piece : line) {
+            int h = lineHeight_;
+            for (Piece& piece : line) {
                 w += piece.Width;
+                if (piece.MarkerIndex < 0) {
+                    piece.Height = lineHeight_;
+                }
+                h = std::max(h, piece.Height);
             }
             label.LineWidths.push_back(w);
+            label.LineHeights.push_back(h);
             label.Width = std::max(label.Width, w);
+            label.Height += h;
         }
         return label;
     }
@@ -388,7 +461,7 @@ class FigureLayout {
                 if (!shown.empty()) {
                     positionCM.push_back(cm);
                     if (labels_) {
-                        plan.Labels.push_back(MakeLabel(cm, shown));
+                        plan.Labels.push_back(MakeLabel(index, cm, shown));
                         for (std::int32_t marker : shown) {
                             plan.Names.insert(MarkerAt(marker).Name);
                         }
@@ -428,6 +501,7 @@ class FigureLayout {
 
         // Placed markers, by interval: interval c lies above entry c, 0
         // above the first entry, n below the last.
+        double placedStack = 0.0;
         if (labels_ && !map.Placed.empty()) {
             std::vector<std::vector<std::int32_t>> byInterval(n + 1);
             for (const PlacedMarker& placed : map.Placed) {
@@ -447,9 +521,11 @@ class FigureLayout {
                 }
                 const double bottom = n == 0 ? 0.0 : entryCM[std::min(c, n - 1)];
                 const double top = c == 0 || n == 0 ? bottom : entryCM[c - 1];
-                plan.Placed.push_back({top, bottom, byInterval[c]});
+                PlacedBlock& block = plan.Placed.emplace_back(top, bottom, byInterval[c]);
                 for (std::int32_t marker : byInterval[c]) {
-                    plan.PlacedWidth = std::max(plan.PlacedWidth, NameWidth(marker));
+                    plan.PlacedWidth = std::max(plan.PlacedWidth, NameWidth(index, marker));
+                    block.Heights.push_back(NameHeight(index, marker));
+                    placedStack += block.Heights.back();
                 }
             }
         }
@@ -466,7 +542,7 @@ class FigureLayout {
         double labelStack = 0.0;
         for (const Label& label : plan.Labels) {
             labelWidth = std::max(labelWidth, label.Width);
-            labelStack += static_cast<double>(label.Lines.size()) * lineHeight_;
+            labelStack += label.Height;
         }
         plan.LabelsLeft = barRight + figure_.LeaderLength + s_.TextPadding;
         plan.LabelsRight = plan.Labels.empty() ? barRight : plan.LabelsLeft + labelWidth;
@@ -474,11 +550,7 @@ class FigureLayout {
         // With links, a channel between the labels and the placed markers
         // where a link steps above or below a block, clear of its lines.
         plan.PlacedLeft = x + s_.TextPadding + (joins_ ? LinkChannel() : 0.0);
-        std::size_t placedCount = 0;
         if (!plan.Placed.empty()) {
-            for (const PlacedBlock& block : plan.Placed) {
-                placedCount += block.Markers.size();
-            }
             x = plan.PlacedLeft + 2 * pre_ + s_.TextPadding + plan.PlacedWidth;
         }
         plan.QtlLeft = x + s_.TextPadding;
@@ -520,7 +592,7 @@ class FigureLayout {
             plan.Right = std::max(plan.Right, middle + plan.TitleWidth / 2.0);
         }
         plan.Stack = std::max({labelStack, static_cast<double>(plan.Notes.size()) * lineHeight_,
-                               static_cast<double>(placedCount) * lineHeight_});
+                               placedStack});
         return plan;
     }
 
@@ -1494,8 +1566,8 @@ class FigureLayout {
         if (!plan.Labels.empty()) {
             spread.clear();
             for (const Label& label : plan.Labels) {
-                const double h = static_cast<double>(label.Lines.size()) * lineHeight_;
-                spread.push_back({markerY(label.CM) + (h - lineHeight_) / 2, h});
+                const double h = label.Height;
+                spread.push_back({markerY(label.CM) + (h - label.LineHeights[0]) / 2, h});
             }
             const std::vector<double> tops = SpreadLabels(spread, bandTop, bandBottom);
             const double textX = left + plan.LabelsLeft;
@@ -1503,7 +1575,7 @@ class FigureLayout {
             for (std::size_t k = 0; k < plan.Labels.size(); ++k) {
                 const Label& label = plan.Labels[k];
                 const double tickY = markerY(label.CM);
-                const double middle = tops[k] + lineHeight_ / 2.0;
+                const double middle = tops[k] + label.LineHeights[0] / 2.0;
                 target.SetPenColour(kGrey);
                 page.MoveTo(drawn.BarRight, tickY);
                 page.LineTo(drawn.BarRight + pre_, tickY);
@@ -1513,19 +1585,20 @@ class FigureLayout {
                 for (std::size_t l = 0; l < label.Lines.size(); ++l) {
                     double x = textX;
                     for (const Piece& piece : label.Lines[l]) {
+                        const double foot = y + label.LineHeights[l] - piece.Height;
                         if (piece.MarkerIndex >= 0) {
-                            const Marker& marker = MarkerAt(piece.MarkerIndex);
-                            target.SetFontColour(marker.Colour);
-                            target.SetItalic(marker.Dominant);
-                            page.TextOut(x, y, marker.Name);
+                            const NameLook look = LookOf(plan.Index, piece.MarkerIndex);
+                            target.SetFontColour(look.Colour);
+                            target.SetFontStyle(look.Font);
+                            page.TextOut(x, foot, MarkerAt(piece.MarkerIndex).Name);
                         } else {
                             target.SetFontColour(kBlack);
                             target.SetItalic(false);
-                            page.TextOut(x, y, piece.Text);
+                            page.TextOut(x, foot, piece.Text);
                         }
                         x += piece.Width;
                     }
-                    y += lineHeight_;
+                    y += label.LineHeights[l];
                 }
                 for (std::int32_t marker : label.Markers) {
                     const std::string_view name = MarkerAt(marker).Name;
@@ -1571,7 +1644,7 @@ class FigureLayout {
         for (const PlacedBlock& block : plan.Placed) {
             const double middle = (markerY(block.TopCM) + markerY(block.BottomCM)) / 2;
             for (std::size_t k = 0; k < block.Markers.size(); ++k) {
-                spread.push_back({middle, static_cast<double>(lineHeight_)});
+                spread.push_back({middle, static_cast<double>(block.Heights[k])});
             }
         }
         const std::vector<double> tops = SpreadLabels(spread, bandTop, bandBottom);
@@ -1581,7 +1654,8 @@ class FigureLayout {
         std::size_t at = 0;
         for (const PlacedBlock& block : plan.Placed) {
             const double blockTop = tops[at];
-            const double blockBottom = tops[at + block.Markers.size() - 1] + lineHeight_;
+            const double blockBottom =
+                tops[at + block.Markers.size() - 1] + block.Heights.back();
             target.SetPenColour(kSilver);
             page.MoveTo(lineX, markerY(block.TopCM));
             page.LineTo(lineX, markerY(block.BottomCM));
@@ -1590,16 +1664,23 @@ class FigureLayout {
             target.SetPenColour(kBlack);
             page.MoveTo(bracketX, blockTop);
             page.LineTo(bracketX, blockBottom);
-            for (std::int32_t index : block.Markers) {
+            for (std::size_t k = 0; k < block.Markers.size(); ++k) {
+                const std::int32_t index = block.Markers[k];
                 const Marker& marker = MarkerAt(index);
-                target.SetFontColour(marker.Colour);
-                target.SetItalic(marker.Dominant);
-                page.TextOut(textX, tops[at], marker.Name);
+                const NameLook look = LookOf(plan.Index, index);
+                target.SetFontColour(look.Colour);
+                target.SetFontStyle(look.Font);
+                // A styled name stands on its line's foot.
+                page.TextOut(textX,
+                             look.Styled ? tops[at] + block.Heights[k] - target.TextHeight(kLineText)
+                                         : tops[at],
+                             marker.Name);
                 if (compare_) {
                     // A link to it ends at the middle of its interval; one
                     // from it starts at the end of its name.
-                    const DrawnMap::Place place{spread[at].Wanted, tops[at] + lineHeight_ / 2.0,
-                                                textX + NameWidth(index), true};
+                    const DrawnMap::Place place{spread[at].Wanted,
+                                                tops[at] + block.Heights[k] / 2.0,
+                                                textX + NameWidth(plan.Index, index), true};
                     if (drawn.Places.try_emplace(marker.Name, place).second) {
                         drawn.Order.push_back(marker.Name);
                     }
@@ -1768,6 +1849,9 @@ class FigureLayout {
     bool joins_ = false;
     std::vector<LegendItem> compareLegend_;
     std::vector<FigurePlan::LodPanel> lodPanels_;
+    // The looks of styled markers' names: by map, and on every map.
+    std::vector<std::unordered_map<std::string_view, const MarkerLook*>> looks_;
+    std::unordered_map<std::string_view, const MarkerLook*> everyMapLooks_;
 };
 
 } // namespace
@@ -1929,6 +2013,14 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
     }
     for (PlacedLodProfile& profile : moved.LodProfiles) {
         profile.MapIndex = profile.MapIndex < maps.size() ? placeOf[profile.MapIndex] : maps.size();
+    }
+    for (PlacedQtl& section : moved.Sections) {
+        section.MapIndex = section.MapIndex < maps.size() ? placeOf[section.MapIndex] : maps.size();
+    }
+    for (PlacedMarkerStyle& style : moved.MarkerStyles) {
+        if (style.MapIndex != kEveryMap) {
+            style.MapIndex = style.MapIndex < maps.size() ? placeOf[style.MapIndex] : maps.size();
+        }
     }
     FigureLayout layout(ordered, surface, settings, markers, figure, moved, std::move(fixedStarts));
     DrawReport report = layout.Draw(plan);

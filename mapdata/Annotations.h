@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mapdata/LodTable.h"
+#include "mapdata/MarkerStyleTable.h"
 #include "mapdata/QtlTable.h"
 
 namespace karvello {
@@ -43,6 +44,9 @@ struct FigureAnnotations {
     // their curves (the LOD columns of the table).
     std::vector<PlacedLodProfile> LodProfiles;
     std::vector<std::string> LodCurves;
+    // --marker-style: the looks of chosen markers' labels, each on one of
+    // the maps drawn (MapIndex as for Qtls) or on every map.
+    std::vector<PlacedMarkerStyle> MarkerStyles;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

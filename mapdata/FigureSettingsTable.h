@@ -448,6 +448,23 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Figure layout: a table of map, start, end and colour (and a name for the legend), "
                 "each filled on its bar; empty: none",
     },
+    FigureSettingField{
+        .Name = "MarkerStyleFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::MarkerStyleFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--marker-style",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: chosen markers' labels bold,\nitalic, coloured or sized, "
+                      "from a table of\nmarker and any of bold, italic, colour, size\n(and a "
+                      "group where names repeat)",
+        .Control = FigureControl::Text,
+        .Label = "Marker style table",
+        .Hint = "Figure layout: a table of marker and any of bold, italic, colour and size (and a "
+                "group), each styling that marker's label; empty: none",
+    },
 };
 
 // Reads a list of decimal numbers parted by commas ("3", "2.7,3.2"), as the

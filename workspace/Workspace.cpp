@@ -476,6 +476,7 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
 void Workspace::SetFigure(const FigureSettings& figure) {
     std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
     TakeSectionsFile(figure.SectionsFile);
+    TakeMarkerStyleFile(figure.MarkerStyleFile);
     figure_ = figure;
     lodTable_ = std::move(lodTable);
     lodPath_ = figure_.LodFile;
@@ -581,6 +582,7 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
     std::optional<LodTableFile> lodTable = LodTableAt(file.Figure.LodFile);
     // A sections table named anew is read before anything changes too.
     TakeSectionsFile(file.Figure.SectionsFile);
+    TakeMarkerStyleFile(file.Figure.MarkerStyleFile);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
     // SetFigure finds the LOD table read.
     lodTable_ = std::move(lodTable);
@@ -713,8 +715,19 @@ void Workspace::DrawPage(Surface& surface) const {
         DrawMaps(maps, surface, settings_, allMarkers_, figure_, AnnotationsFor(maps)));
 }
 
-FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps) const {
+FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
+                                             std::vector<std::string>* warnings) const {
     FigureAnnotations annotations = annotations_;
+    if (styleTable_) {
+        // The names of a Mapmaker load are Windows-1252, the table UTF-8.
+        MarkerStyleFile table = *styleTable_;
+        if (encoding_ == CharacterEncoding::Windows1252) {
+            for (MarkerStyleRow& row : table.Rows) {
+                row.Marker = Utf8AsWindows1252(row.Marker);
+            }
+        }
+        annotations.MarkerStyles = PlaceMarkerStyles(table, maps, allMarkers_, &maps_, warnings);
+    }
     if (sectionTable_) {
         annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
     }
@@ -761,6 +774,23 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
         }
     }
     return annotations;
+}
+
+void Workspace::TakeMarkerStyleFile(const std::string& path) {
+    if (path.empty()) {
+        styleTable_.reset();
+    } else if (!styleTable_ || path != stylePath_) {
+        const TextLines lines = ReadTextLines(path);
+        RefuseNul(lines, FullPathForMessage(path));
+        MarkerStyleFile table = ReadMarkerStyleTable(lines.lines(), FullPathForMessage(path));
+        if (!maps_.empty()) {
+            // every group a map of the data
+            PlaceMarkerStyles(table, maps_, allMarkers_, &maps_);
+        }
+        styleTable_ = std::move(table);
+        NoteReadFile(path);
+    }
+    stylePath_ = path;
 }
 
 void Workspace::TakeSectionsFile(const std::string& path) {
@@ -857,8 +887,10 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
     canvas->surface().SetTextEncoding(encoding_);
     ProgressSurface surface(canvas->surface(), maps.size(),
                             ProgressPart(progress, 0, commitWorks ? kDrawShare : kProgressSteps));
-    DrawReport report =
-        DrawMaps(maps, surface, settings_, allMarkers_, figure_, AnnotationsFor(maps));
+    std::vector<std::string> warnings;
+    const FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
+    DrawReport report = DrawMaps(maps, surface, settings_, allMarkers_, figure_, annotations);
+    report.Warnings.insert(report.Warnings.begin(), warnings.begin(), warnings.end());
     canvas->Commit();
     ReportProgress(progress, kProgressSteps, kProgressSteps);
     return report;

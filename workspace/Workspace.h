@@ -56,10 +56,13 @@ class Workspace {
     // recoloured, each map's flip and tick kept). A LOD table or a sections
     // table that they name anew is read first and checked against the loaded
     // maps: one that fails throws KarvelloError naming the file, the line and
-    // the field, and leaves the settings as they were.
+    // the field, and leaves the settings as they were. So is a marker style
+    // table.
     void SetFigure(const FigureSettings& figure);
     // The LOD table that the figure settings name, as read, if any.
     const std::optional<LodTableFile>& LodTable() const { return lodTable_; }
+    // The marker style table that the figure settings name, as read, if any.
+    const std::optional<MarkerStyleFile>& MarkerStyleTable() const { return styleTable_; }
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
     const FigureAnnotations& Annotations() const { return annotations_; }
@@ -272,6 +275,10 @@ class Workspace {
     // path as given.
     std::optional<QtlTableFile> sectionTable_;
     std::string sectionsPath_;
+    // The marker style table of the figure settings' MarkerStyleFile, and
+    // its path as given.
+    std::optional<MarkerStyleFile> styleTable_;
+    std::string stylePath_;
     // How the marker names' bytes stand for characters: Windows-1252 for a
     // Mapmaker load, the map file's own for a map file.
     CharacterEncoding encoding_ = CharacterEncoding::Windows1252;
@@ -295,11 +302,17 @@ class Workspace {
     // against the loaded maps; an empty path drops it. Throws KarvelloError
     // naming the file, the line and the field, changing nothing.
     void TakeSectionsFile(const std::string& path);
+    // The marker style table at path as TakeSectionsFile takes a sections
+    // table: its groups checked against the loaded maps.
+    void TakeMarkerStyleFile(const std::string& path);
     // The LOD table at path: the one read already when it is that file,
     // else read and checked against the loaded maps; none for no path.
     std::optional<LodTableFile> LodTableAt(const std::string& path);
     // The annotations for a drawing of these maps, with the QTL placed.
-    FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps) const;
+    // What placing them finds odd (markers styled that no map drawn holds)
+    // goes into warnings, where given.
+    FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps,
+                                     std::vector<std::string>* warnings = nullptr) const;
 
     bool flipBox_ = false;
     std::vector<bool> ticked_;
