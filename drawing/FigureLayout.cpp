@@ -13,6 +13,7 @@
 
 #include "base/Error.h"
 #include "base/Numbers.h"
+#include "base/Text.h"
 #include "drawing/DrawingColours.h"
 #include "drawing/LabelSpread.h"
 #include "drawing/PagePoints.h"
@@ -207,7 +208,9 @@ class FigureLayout {
         edge_ = figure.Margin >= 0 ? figure.Margin : kDefaultEdgeRoom;
         halfEdge_ = std::max<double>(s_.TailLength, lineHeight_ / 2.0) + halfPen_;
         compare_ = ComparesMaps(figure);
-        joins_ = a_.Links || compare_;
+        shared_ = a_.Links || compare_;
+        pairs_ = !a_.LinkPairs.empty();
+        joins_ = shared_ || pairs_;
         looks_.resize(maps.size());
         for (const PlacedMarkerStyle& style : a_.MarkerStyles) {
             if (style.MapIndex == kEveryMap) {
@@ -591,8 +594,8 @@ class FigureLayout {
             plan.Overhang = std::max(0.0, plan.TitleWidth / 2.0 - middle);
             plan.Right = std::max(plan.Right, middle + plan.TitleWidth / 2.0);
         }
-        plan.Stack = std::max({labelStack, static_cast<double>(plan.Notes.size()) * lineHeight_,
-                               placedStack});
+        plan.Stack = std::max(
+            {labelStack, static_cast<double>(plan.Notes.size()) * lineHeight_, placedStack});
         return plan;
     }
 
@@ -628,9 +631,20 @@ class FigureLayout {
             rulerRoom_ = rulerLabelWidth_ + s_.TextPadding + s_.PreBendLength + figure_.MapGap;
         }
         links_.assign(maps_.size(), 0);
+        pairSpans_.assign(maps_.size(), 0);
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            if (pair.FromMap >= maps_.size() || pair.ToMap >= maps_.size()) {
+                continue;
+            }
+            // Every break between its maps would part them.
+            for (std::size_t k = std::min(pair.FromMap, pair.ToMap);
+                 k < std::max(pair.FromMap, pair.ToMap); ++k) {
+                ++pairSpans_[k];
+            }
+        }
         if (compare_) {
             MeasureComparison();
-        } else if (joins_) {
+        } else if (shared_) {
             for (std::size_t i = 0; i + 1 < plans_.size(); ++i) {
                 for (std::string_view name : plans_[i].Names) {
                     if (!name.empty() && plans_[i + 1].Names.contains(name)) {
@@ -667,8 +681,12 @@ class FigureLayout {
         compareLegend_.push_back({kUnsharedSwatch, "a marker only one map holds"});
     }
 
+    // The lines that a row break after map i would leave undrawn: links of
+    // shared markers and the pairs that reach across it.
+    std::int64_t Joins(std::size_t i) const { return links_[i] + pairSpans_[i]; }
+
     double GapAfter(std::size_t i) const {
-        return links_[i] > 0 ? std::max<double>(figure_.MapGap, kLinkGap) : figure_.MapGap;
+        return Joins(i) > 0 ? std::max<double>(figure_.MapGap, kLinkGap) : figure_.MapGap;
     }
 
     bool RowHasTitles(std::size_t first, std::size_t last) const {
@@ -742,7 +760,7 @@ class FigureLayout {
                 const std::size_t first = fixedStarts_[k];
                 const std::size_t last = k + 1 < fixedStarts_.size() ? fixedStarts_[k + 1] : n;
                 partition.Height += figure_.RowGap + RowHeight(first, last, scale);
-                partition.Broken += first > 0 ? links_[first - 1] : 0;
+                partition.Broken += first > 0 ? Joins(first - 1) : 0;
             }
             partition.Height += LegendBand();
             return partition;
@@ -790,7 +808,7 @@ class FigureLayout {
                     continue;
                 }
                 const Weight weight{
-                    best[first].Broken + (keepLinks && first > 0 ? links_[first - 1] : 0),
+                    best[first].Broken + (keepLinks && first > 0 ? Joins(first - 1) : 0),
                     best[first].Height + figure_.RowGap + RowHeight(first, last, scale),
                     best[first].Squares + rowWidth * rowWidth};
                 if (weight < best[last]) {
@@ -1019,13 +1037,19 @@ class FigureLayout {
                 target.EndMap();
                 x += plan.Width(halfPen_) + (i + 1 < last ? GapAfter(i) : 0.0);
             }
-            if (joins_) {
+            if (shared_) {
                 for (std::size_t i = first; i + 1 < last; ++i) {
                     if (compare_ && i % 2 == 1) {
                         continue; // between two pairs
                     }
                     DrawLinks(drawn[i], drawn[i + 1], page, target);
                 }
+            }
+            if (pairs_) {
+                // Above the bars and labels, below the titles and the LOD
+                // axis's numbers: where a pair of maps further apart passes
+                // over the maps between them.
+                DrawPairs(first, last, drawn, page, target, bandTop - pre_ / 2.0);
             }
             rowTop = bandBottom + figure_.RowGap;
         }
@@ -1042,7 +1066,10 @@ class FigureLayout {
         if (compare_) {
             DrawItemLegend(compareLegend_, page, target, rowTop);
         }
-        if (report != nullptr && joins_) {
+        if (report != nullptr && pairs_) {
+            ReportPairs(fit, drawn, *report);
+        }
+        if (report != nullptr && shared_) {
             for (std::size_t r = 0; r + 1 < fit.Rows.size(); ++r) {
                 const std::size_t i = fit.Rows[r].back();
                 if (links_[i] > 0) {
@@ -1654,8 +1681,7 @@ class FigureLayout {
         std::size_t at = 0;
         for (const PlacedBlock& block : plan.Placed) {
             const double blockTop = tops[at];
-            const double blockBottom =
-                tops[at + block.Markers.size() - 1] + block.Heights.back();
+            const double blockBottom = tops[at + block.Markers.size() - 1] + block.Heights.back();
             target.SetPenColour(kSilver);
             page.MoveTo(lineX, markerY(block.TopCM));
             page.LineTo(lineX, markerY(block.BottomCM));
@@ -1672,10 +1698,11 @@ class FigureLayout {
                 target.SetFontStyle(look.Font);
                 // A styled name stands on its line's foot.
                 page.TextOut(textX,
-                             look.Styled ? tops[at] + block.Heights[k] - target.TextHeight(kLineText)
-                                         : tops[at],
+                             look.Styled
+                                 ? tops[at] + block.Heights[k] - target.TextHeight(kLineText)
+                                 : tops[at],
                              marker.Name);
-                if (compare_) {
+                if (compare_ || pairs_) {
                     // A link to it ends at the middle of its interval; one
                     // from it starts at the end of its name.
                     const DrawnMap::Place place{spread[at].Wanted,
@@ -1782,25 +1809,97 @@ class FigureLayout {
     // distance column.
     void DrawLinks(const DrawnMap& left, const DrawnMap& right, PagePoints& page, Surface& target) {
         target.SetPenColour(kLinkGrey);
-        const double fromX = left.Right + s_.TextPadding / 2.0;
-        const double toX = right.Left - s_.TextPadding / 2.0;
-        const double stepX = left.LabelsRight + (s_.TextPadding + LinkChannel()) / 2.0;
         for (std::string_view name : left.Order) {
             const auto found = right.Places.find(name);
             if (name.empty() || found == right.Places.end()) {
                 continue;
             }
-            const DrawnMap::Place& from = left.Places.at(name);
-            const double y = from.Placed ? from.LabelY : FreeY(left, from.LabelY);
-            page.MoveTo(from.LabelEnd + s_.TextPadding / 2.0, from.LabelY);
-            if (y != from.LabelY) {
-                page.LineTo(stepX, from.LabelY);
-                page.LineTo(stepX, y);
+            DrawLink(left, left.Places.at(name), right, found->second, page, std::nullopt);
+        }
+    }
+
+    // One link from a place on the left map to one on the right map, as
+    // DrawLinks draws them. With a lane, the maps stand further apart: the
+    // link rises in the gap right of the left map to the lane's height,
+    // passes over the maps between there, and comes down in the gap left of
+    // the right map to the place's tick.
+    void DrawLink(const DrawnMap& left, const DrawnMap::Place& from, const DrawnMap& right,
+                  const DrawnMap::Place& to, PagePoints& page, std::optional<double> lane) {
+        const double fromX = left.Right + s_.TextPadding / 2.0;
+        const double toX = right.Left - s_.TextPadding / 2.0;
+        const double stepX = left.LabelsRight + (s_.TextPadding + LinkChannel()) / 2.0;
+        const double y = from.Placed ? from.LabelY : FreeY(left, from.LabelY);
+        page.MoveTo(from.LabelEnd + s_.TextPadding / 2.0, from.LabelY);
+        if (y != from.LabelY) {
+            page.LineTo(stepX, from.LabelY);
+            page.LineTo(stepX, y);
+        }
+        page.LineTo(fromX, y);
+        if (lane) {
+            page.LineTo(fromX, *lane);
+            page.LineTo(toX, *lane);
+        }
+        page.LineTo(toX, to.TickY);
+        if (!right.Distances) {
+            page.LineTo(right.LinkEnd, to.TickY);
+        }
+    }
+
+    // The place of a marker drawn on a map, if it has one.
+    static const DrawnMap::Place* PlaceOf(const DrawnMap& map, std::string_view name) {
+        const auto found = map.Places.find(name);
+        return found == map.Places.end() ? nullptr : &found->second;
+    }
+
+    // The pairs of markers whose maps both stand in the row of maps
+    // first..last-1, each joined from the left map's marker to the right
+    // map's: across the gap between neighbours, over the lane between maps
+    // further apart.
+    void DrawPairs(std::size_t first, std::size_t last, const std::vector<DrawnMap>& drawn,
+                   PagePoints& page, Surface& target, double lane) {
+        target.SetPenColour(kLinkGrey);
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            const bool leftFirst = pair.FromMap < pair.ToMap;
+            const std::size_t l = leftFirst ? pair.FromMap : pair.ToMap;
+            const std::size_t r = leftFirst ? pair.ToMap : pair.FromMap;
+            if (l < first || r >= last) {
+                continue;
             }
-            page.LineTo(fromX, y);
-            page.LineTo(toX, found->second.TickY);
-            if (!right.Distances) {
-                page.LineTo(right.LinkEnd, found->second.TickY);
+            const DrawnMap::Place* from =
+                PlaceOf(drawn[l], leftFirst ? pair.FromMarker : pair.ToMarker);
+            const DrawnMap::Place* to =
+                PlaceOf(drawn[r], leftFirst ? pair.ToMarker : pair.FromMarker);
+            if (from == nullptr || to == nullptr) {
+                continue;
+            }
+            DrawLink(drawn[l], *from, drawn[r], *to, page,
+                     r == l + 1 ? std::nullopt : std::optional<double>(lane));
+        }
+    }
+
+    // Names each pair that is not drawn: its maps in two rows, or a marker
+    // without a label to start or end at.
+    void ReportPairs(const Fit& fit, const std::vector<DrawnMap>& drawn, DrawReport& report) const {
+        std::vector<std::size_t> rowOf(plans_.size(), 0);
+        for (std::size_t r = 0; r < fit.Rows.size(); ++r) {
+            for (std::size_t i : fit.Rows[r]) {
+                rowOf[i] = r;
+            }
+        }
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            if (pair.FromMap >= plans_.size() || pair.ToMap >= plans_.size()) {
+                continue;
+            }
+            const std::string what = "The marker pair on line " + DecimalText(pair.Line) + " (" +
+                                     Quote(pair.FromMarker, 100) + " on map " +
+                                     DecimalText(maps_[pair.FromMap].MapNumber) + ", " +
+                                     Quote(pair.ToMarker, 100) + " on map " +
+                                     DecimalText(maps_[pair.ToMap].MapNumber) + ") is not joined: ";
+            if (rowOf[pair.FromMap] != rowOf[pair.ToMap]) {
+                report.Warnings.push_back(what + "its maps stand in different rows.");
+            } else if (PlaceOf(drawn[pair.FromMap], pair.FromMarker) == nullptr ||
+                       PlaceOf(drawn[pair.ToMap], pair.ToMarker) == nullptr) {
+                report.Warnings.push_back(what + "a marker of it has no label (--show-only).");
             }
         }
     }
@@ -1846,7 +1945,13 @@ class FigureLayout {
     // Maps compared in pairs, joined at every marker both hold (compare_),
     // or neighbours joined at their framework markers (links alone).
     bool compare_ = false;
+    // Links between the shared markers of neighbours (or compared maps),
+    // pairs of markers joined, and either.
+    bool shared_ = false;
+    bool pairs_ = false;
     bool joins_ = false;
+    // How many pairs reach across the break after map i.
+    std::vector<std::int64_t> pairSpans_;
     std::vector<LegendItem> compareLegend_;
     std::vector<FigurePlan::LodPanel> lodPanels_;
     // The looks of styled markers' names: by map, and on every map.
@@ -2016,6 +2121,10 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
     }
     for (PlacedQtl& section : moved.Sections) {
         section.MapIndex = section.MapIndex < maps.size() ? placeOf[section.MapIndex] : maps.size();
+    }
+    for (PlacedLinkPair& pair : moved.LinkPairs) {
+        pair.FromMap = pair.FromMap < maps.size() ? placeOf[pair.FromMap] : maps.size();
+        pair.ToMap = pair.ToMap < maps.size() ? placeOf[pair.ToMap] : maps.size();
     }
     for (PlacedMarkerStyle& style : moved.MarkerStyles) {
         if (style.MapIndex != kEveryMap) {

@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the reader of marker style tables, places what it
-// read on a few maps, and checks what both give: every row with a marker
-// and a look within its bounds, placed on an existing map or on every map,
-// or else one KarvelloError that names the file.
+// Feeds arbitrary bytes to the readers of the tables that name markers, a
+// marker style table and a table of marker pairs, places what they read on
+// a few maps, and checks what both give: every style with a marker and a
+// look within its bounds, placed on an existing map or on every map; every
+// pair with its four fields, placed on two different maps that hold its
+// markers; or else one KarvelloError that names the file.
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "base/Error.h"
+#include "mapdata/LinkPairsTable.h"
 #include "mapdata/MarkerStyleTable.h"
 #include "mapdata/TextLines.h"
 
@@ -78,10 +81,46 @@ void CheckStyles(const TextLines& text) {
     }
 }
 
+void CheckPairs(const TextLines& text) {
+    LinkPairsFile table;
+    try {
+        table = ReadLinkPairsTable(text.lines(), "fuzz.csv");
+    } catch (const KarvelloError& error) {
+        RequireNamesFile(error);
+        return;
+    }
+    for (const LinkPairRow& row : table.Rows) {
+        Require(!row.FromMap.empty() && !row.FromMarker.empty() && !row.ToMap.empty() &&
+                !row.ToMarker.empty() && row.Line > 0);
+    }
+    MarkerTable markers;
+    const std::vector<LinkageMap> maps = Maps(markers);
+    // The first and the last map drawn, as --maps 1,3 leaves them.
+    const std::vector<LinkageMap> drawn = {maps[0], maps[2]};
+    try {
+        for (const PlacedLinkPair& pair : PlaceLinkPairs(table, drawn, markers, &maps)) {
+            Require(pair.FromMap < drawn.size() && pair.ToMap < drawn.size() &&
+                    pair.FromMap != pair.ToMap);
+            const auto holds = [&](std::size_t map, const std::string& name) {
+                for (const MapEntry& entry : drawn[map].Markers) {
+                    if (markers[static_cast<std::size_t>(entry.MarkerIndex)].Name == name) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            Require(holds(pair.FromMap, pair.FromMarker) && holds(pair.ToMap, pair.ToMarker));
+        }
+    } catch (const KarvelloError& error) {
+        RequireNamesFile(error);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const TextLines text(std::string(reinterpret_cast<const char*>(data), size));
     CheckStyles(text);
+    CheckPairs(text);
     return 0;
 }

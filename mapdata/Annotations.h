@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mapdata/LinkPairsTable.h"
 #include "mapdata/LodTable.h"
 #include "mapdata/MarkerStyleTable.h"
 #include "mapdata/QtlTable.h"
@@ -47,6 +48,9 @@ struct FigureAnnotations {
     // --marker-style: the looks of chosen markers' labels, each on one of
     // the maps drawn (MapIndex as for Qtls) or on every map.
     std::vector<PlacedMarkerStyle> MarkerStyles;
+    // --link-pairs: pairs of markers to join, each end on one of the maps
+    // drawn (by index, as MapIndex for Qtls).
+    std::vector<PlacedLinkPair> LinkPairs;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

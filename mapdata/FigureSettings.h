@@ -96,6 +96,9 @@ struct FigureSettings {
     // --marker-style: a table of markers whose labels are drawn bold,
     // italic, in a colour or a size of their own; empty: none.
     std::string MarkerStyleFile;
+    // --link-pairs: a table of map, marker, map, marker, each row a line
+    // joining the two markers where their maps stand in one row; empty: none.
+    std::string LinkPairsFile;
 
     bool operator==(const FigureSettings&) const = default;
 };
@@ -107,13 +110,14 @@ inline bool ComparesMaps(const FigureSettings& figure) {
 }
 
 // Whether the maps are drawn in the figure layout that fits a box: with a
-// box, LOD profiles, sections of the bars, compared maps or styled labels,
-// which only it draws, unless the classic layout is asked for.
+// box, LOD profiles, sections of the bars, compared maps, styled labels or
+// pairs of markers joined, which only it draws, unless the classic layout is
+// asked for.
 inline bool UsesFigureLayout(const FigureSettings& figure) {
     if (figure.Layout.empty()) {
         return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty() ||
                !figure.SectionsFile.empty() || ComparesMaps(figure) ||
-               !figure.MarkerStyleFile.empty();
+               !figure.MarkerStyleFile.empty() || !figure.LinkPairsFile.empty();
     }
     return figure.Layout == "figure";
 }

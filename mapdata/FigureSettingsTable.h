@@ -465,6 +465,22 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Figure layout: a table of marker and any of bold, italic, colour and size (and a "
                 "group), each styling that marker's label; empty: none",
     },
+    FigureSettingField{
+        .Name = "LinkPairsFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::LinkPairsFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Option = "--link-pairs",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: a line joining each pair of\nmarkers of a table of map1, "
+                      "marker1, map2,\nmarker2 whose maps stand in one row",
+        .Control = FigureControl::Text,
+        .Label = "Marker pairs table",
+        .Hint = "Figure layout: a table of map1, marker1, map2 and marker2, each pair joined by a "
+                "line where its maps stand in one row; empty: none",
+    },
 };
 
 // Reads a list of decimal numbers parted by commas ("3", "2.7,3.2"), as the

@@ -477,6 +477,7 @@ void Workspace::SetFigure(const FigureSettings& figure) {
     std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
     TakeSectionsFile(figure.SectionsFile);
     TakeMarkerStyleFile(figure.MarkerStyleFile);
+    TakeLinkPairsFile(figure.LinkPairsFile);
     figure_ = figure;
     lodTable_ = std::move(lodTable);
     lodPath_ = figure_.LodFile;
@@ -583,6 +584,7 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
     // A sections table named anew is read before anything changes too.
     TakeSectionsFile(file.Figure.SectionsFile);
     TakeMarkerStyleFile(file.Figure.MarkerStyleFile);
+    TakeLinkPairsFile(file.Figure.LinkPairsFile);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
     // SetFigure finds the LOD table read.
     lodTable_ = std::move(lodTable);
@@ -716,7 +718,7 @@ void Workspace::DrawPage(Surface& surface) const {
 }
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
-                                             std::vector<std::string>* warnings) const {
+                                            std::vector<std::string>* warnings) const {
     FigureAnnotations annotations = annotations_;
     if (styleTable_) {
         // The names of a Mapmaker load are Windows-1252, the table UTF-8.
@@ -727,6 +729,10 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
             }
         }
         annotations.MarkerStyles = PlaceMarkerStyles(table, maps, allMarkers_, &maps_, warnings);
+    }
+    if (pairsTable_) {
+        annotations.LinkPairs = PlaceLinkPairs(PairsInLoadedEncoding(*pairsTable_), maps,
+                                               allMarkers_, &maps_, warnings);
     }
     if (sectionTable_) {
         annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
@@ -791,6 +797,35 @@ void Workspace::TakeMarkerStyleFile(const std::string& path) {
         NoteReadFile(path);
     }
     stylePath_ = path;
+}
+
+LinkPairsFile Workspace::PairsInLoadedEncoding(const LinkPairsFile& table) const {
+    // The names of a Mapmaker load are Windows-1252, the table UTF-8.
+    LinkPairsFile converted = table;
+    if (encoding_ == CharacterEncoding::Windows1252) {
+        for (LinkPairRow& row : converted.Rows) {
+            row.FromMarker = Utf8AsWindows1252(row.FromMarker);
+            row.ToMarker = Utf8AsWindows1252(row.ToMarker);
+        }
+    }
+    return converted;
+}
+
+void Workspace::TakeLinkPairsFile(const std::string& path) {
+    if (path.empty()) {
+        pairsTable_.reset();
+    } else if (!pairsTable_ || path != pairsPath_) {
+        const TextLines lines = ReadTextLines(path);
+        RefuseNul(lines, FullPathForMessage(path));
+        LinkPairsFile table = ReadLinkPairsTable(lines.lines(), FullPathForMessage(path));
+        if (!maps_.empty()) {
+            // every map and marker one of the data
+            PlaceLinkPairs(PairsInLoadedEncoding(table), maps_, allMarkers_, &maps_);
+        }
+        pairsTable_ = std::move(table);
+        NoteReadFile(path);
+    }
+    pairsPath_ = path;
 }
 
 void Workspace::TakeSectionsFile(const std::string& path) {
