@@ -62,40 +62,93 @@ double Decorations::TitleBand(const std::vector<LinkageMap>& maps, const PageLen
     return 0.0;
 }
 
-void PrepareRuler(Decorations& d, Surface& surface, const PageLengths& s, double scale,
-                  double axisLength) {
-    surface.SetItalic(false);
-    d.TextHeight = surface.TextHeight("0123456789");
-    d.AxisLength = axisLength;
-    const double step = RulerStep(scale, d.TextHeight);
-    // Marks at the round positions from the axis's top (maybe below 0) down.
-    const double first = step > 0 ? std::ceil(d.AxisTop / step - 1e-9) : 0.0;
+namespace {
+
+std::string RulerLabel(double step, double value) {
+    return step >= 1 ? DecimalText(static_cast<std::int64_t>(std::llround(value)))
+                     : DistanceText(value + (value < 0 ? -1e-9 : 1e-9));
+}
+
+// The marks at the round values from low to high, each at place(value) down
+// the axis.
+template <typename Place>
+void AddRulerMarks(RulerMarks& ruler, double step, double low, double high, const Place& place) {
+    const double first = step > 0 ? std::ceil(low / step - 1e-9) : 0.0;
     const auto count =
-        step > 0
-            ? static_cast<std::int64_t>(std::floor((d.AxisTop + axisLength) / step + 1e-9) - first)
-            : 0;
+        step > 0 ? static_cast<std::int64_t>(std::floor(high / step + 1e-9) - first) : 0;
     for (std::int64_t k = 0; k <= count && k <= 100000; ++k) {
         const double value = (first + static_cast<double>(k)) * step;
-        std::string label = step >= 1 ? DecimalText(static_cast<std::int64_t>(std::llround(value)))
-                                      : DistanceText(value + (value < 0 ? -1e-9 : 1e-9));
+        ruler.Marks.emplace_back(place(value), RulerLabel(step, value));
+    }
+}
+
+// The mirrored ruler of a row whose longest map is this flipped one: its
+// bar spans `length` cM of the axis from the top, and a position p of it
+// stands (FirstPosition + length) - p down the axis, so that is where the
+// mark of value p goes.
+RulerMarks MirroredRuler(const Decorations& d, const LinkageMap& longest) {
+    RulerMarks ruler;
+    ruler.Length = longest.FirstPosition - d.AxisTop + MapLength(longest);
+    const double top = longest.FirstPosition + ruler.Length;
+    AddRulerMarks(ruler, d.RulerStep, longest.FirstPosition, top,
+                  [top](double value) { return top - value; });
+    return ruler;
+}
+
+} // namespace
+
+void PrepareRuler(Decorations& d, Surface& surface, const PageLengths& s, double scale,
+                  double axisLength, const std::vector<LinkageMap>& maps) {
+    surface.SetItalic(false);
+    d.TextHeight = surface.TextHeight("0123456789");
+    d.RulerStep = RulerStep(scale, d.TextHeight);
+    // Marks at the round positions from the axis's top (maybe below 0) down.
+    d.Ruler = RulerMarks{{}, axisLength};
+    AddRulerMarks(d.Ruler, d.RulerStep, d.AxisTop, d.AxisTop + axisLength,
+                  [&d](double value) { return value - d.AxisTop; });
+    for (const auto& [at, label] : d.Ruler.Marks) {
         d.RulerLabelWidth = std::max(d.RulerLabelWidth, surface.TextWidth(label));
-        d.RulerMarks.emplace_back(value - d.AxisTop, std::move(label));
+    }
+    for (const LinkageMap& map : maps) {
+        if (map.Flipped) {
+            for (const auto& [at, label] : MirroredRuler(d, map).Marks) {
+                d.RulerLabelWidth = std::max(d.RulerLabelWidth, surface.TextWidth(label));
+            }
+        }
     }
     d.RulerLabelWidth = std::max(d.RulerLabelWidth, surface.TextWidth("cM"));
     d.RulerRoom = d.RulerLabelWidth + 2.0 * s.TextPadding + s.PreBendLength + s.MapSpacing / 2.0;
 }
 
-void DrawRuler(const Decorations& d, PagePoints& page, Surface& surface, const MapLayout& layout,
-               const PageLengths& s) {
+RulerMarks RowRuler(const Decorations& d, const std::vector<LinkageMap>& maps,
+                    const std::vector<std::size_t>& which) {
+    const LinkageMap* longest = nullptr;
+    double lowest = 0.0;
+    for (std::size_t i : which) {
+        const LinkageMap& map = maps[i];
+        if (!map.Flipped) {
+            return d.Ruler;
+        }
+        const double bottom = map.FirstPosition + MapLength(map);
+        if (longest == nullptr || bottom > lowest) {
+            longest = &map;
+            lowest = bottom;
+        }
+    }
+    return longest == nullptr ? d.Ruler : MirroredRuler(d, *longest);
+}
+
+void DrawRuler(const Decorations& d, const RulerMarks& ruler, PagePoints& page, Surface& surface,
+               const MapLayout& layout, const PageLengths& s) {
     const double labelRight = static_cast<double>(s.LeftMargin) + d.RulerLabelWidth;
     const double axisX = labelRight + s.TextPadding + s.PreBendLength;
     const double top = layout.AxisY(0.0);
     surface.SetPenColour(kBlack);
     page.MoveTo(axisX, top);
-    page.LineTo(axisX, layout.AxisY(d.AxisLength));
+    page.LineTo(axisX, layout.AxisY(ruler.Length));
     surface.SetFontColour(kBlack);
     surface.SetItalic(false);
-    for (const auto& [value, label] : d.RulerMarks) {
+    for (const auto& [value, label] : ruler.Marks) {
         const double y = layout.AxisY(value);
         page.MoveTo(axisX - s.PreBendLength, y);
         page.LineTo(axisX, y);

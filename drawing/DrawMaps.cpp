@@ -139,7 +139,7 @@ DrawReport DrawMaps(const std::vector<LinkageMap>& maps, Surface& surface,
     Decorations d(annotations, maps.size());
     d.AxisTop = axisTop;
     if (annotations.Ruler || d.TitleBand(maps, settings) > 0 || !annotations.TitleTexts.empty()) {
-        PrepareRuler(d, surface, settings, scale, maxMapLength);
+        PrepareRuler(d, surface, settings, scale, maxMapLength, maps);
     }
     if (figure.RowWidth > 0 || figure.MapsPerRow > 0) {
         return DrawInRows(maps, surface, settings, markers, figure, scale, d);

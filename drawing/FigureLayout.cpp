@@ -628,6 +628,21 @@ class FigureLayout {
             const double far = std::max(std::fabs(axisTop_), std::fabs(axisTop_ + axisLength_));
             rulerLabelWidth_ = std::max(PlainWidth((axisTop_ < 0 ? "-" : "") + DistanceText(far)),
                                         PlainWidth("cM"));
+            // A row of flipped maps may take a mirrored ruler, which counts
+            // from another value: room for its widest label as well.
+            double top = 0.0;
+            for (const MapPlan& plan : plans_) {
+                top = std::min(top, TopOf(plan));
+            }
+            for (const MapPlan& plan : plans_) {
+                if (const std::optional<double> mirrored = MirroredTop({plan.Index})) {
+                    for (const double value : {*mirrored - top, *mirrored - axisLength_}) {
+                        rulerLabelWidth_ =
+                            std::max(rulerLabelWidth_, PlainWidth((value < 0 ? "-" : "") +
+                                                                  DistanceText(std::fabs(value))));
+                    }
+                }
+            }
             rulerRoom_ = rulerLabelWidth_ + s_.TextPadding + s_.PreBendLength + figure_.MapGap;
         }
         links_.assign(maps_.size(), 0);
@@ -1019,7 +1034,7 @@ class FigureLayout {
 
             double x = 0.0;
             if (a_.Ruler) {
-                DrawRuler(page, target, axisY, top, bottom, fit.Scale, rowTop);
+                DrawRuler(page, target, row, axisY, top, bottom, fit.Scale, rowTop);
                 x = rulerRoom_;
             }
             for (std::size_t i : row) {
@@ -1497,35 +1512,68 @@ class FigureLayout {
         }
     }
 
-    void DrawRuler(PagePoints& page, Surface& target, double axisY, double topCM, double bottomCM,
-                   double scale, double rowTop) {
-        target.SetItalic(false);
-        // The first of 0.1, 0.2, 0.5, 1, 2, 5 ... cM that leaves the labels
-        // their own height apart.
-        double step = 0.0;
-        for (double decade = 0.1; step == 0.0 && decade < 1e12; decade *= 10) {
+    // The value a row's ruler reads at the top of the axis when it is
+    // mirrored: where every map of the row is flipped, the ruler counts up
+    // from the bottom of the row's longest map (the one whose bar ends
+    // lowest), whose positions then read right against it. A flipped map's
+    // position p stands StartCM + LengthCM - (p - FirstPosition) down the
+    // axis; bars aligned at their tops count from each map's first entry.
+    std::optional<double> MirroredTop(const std::vector<std::size_t>& row) const {
+        const MapPlan* longest = nullptr;
+        for (std::size_t i : row) {
+            if (!maps_[i].Flipped) {
+                return std::nullopt;
+            }
+            const MapPlan& plan = plans_[i];
+            if (longest == nullptr ||
+                plan.StartCM + plan.LengthCM > longest->StartCM + longest->LengthCM) {
+                longest = &plan;
+            }
+        }
+        if (longest == nullptr) {
+            return std::nullopt;
+        }
+        return longest->StartCM + longest->LengthCM +
+               (alignTop_ ? 0.0 : maps_[longest->Index].FirstPosition);
+    }
+
+    // The ruler's step: the first of 0.1, 0.2, 0.5, 1, 2, 5 ... cM that
+    // leaves the labels their own height apart.
+    double RulerStep(double scale) const {
+        for (double decade = 0.1; decade < 1e12; decade *= 10) {
             for (double factor : {1.0, 2.0, 5.0}) {
                 if (decade * factor * scale >= 2.0 * lineHeight_) {
-                    step = decade * factor;
-                    break;
+                    return decade * factor;
                 }
             }
         }
+        return 0.0;
+    }
+
+    void DrawRuler(PagePoints& page, Surface& target, const std::vector<std::size_t>& row,
+                   double axisY, double topCM, double bottomCM, double scale, double rowTop) {
+        target.SetItalic(false);
+        const double step = RulerStep(scale);
         const double labelRight = rulerLabelWidth_;
         const double axisX = labelRight + s_.TextPadding + s_.PreBendLength;
         target.SetPenColour(kBlack);
         page.MoveTo(axisX, axisY + topCM * scale);
         page.LineTo(axisX, axisY + bottomCM * scale);
         target.SetFontColour(kBlack);
+        // Upright, the value at c cM down the axis is axisTop_ + c; mirrored,
+        // mirrored - c.
+        const std::optional<double> mirrored = MirroredTop(row);
+        const double low = mirrored ? *mirrored - bottomCM : axisTop_ + topCM;
+        const double high = mirrored ? *mirrored - topCM : axisTop_ + bottomCM;
         if (step > 0) {
-            const double from = std::ceil((axisTop_ + topCM) / step - 1e-9);
-            const double to = std::floor((axisTop_ + bottomCM) / step + 1e-9);
+            const double from = std::ceil(low / step - 1e-9);
+            const double to = std::floor(high / step + 1e-9);
             for (double k = from; k <= to && k - from < 100000; k += 1) {
                 const double value = k * step;
                 const std::string label =
                     step >= 1 ? DecimalText(static_cast<std::int64_t>(std::llround(value)))
                               : DistanceText(value + (value < 0 ? -1e-9 : 1e-9));
-                const double y = axisY + (value - axisTop_) * scale;
+                const double y = axisY + (mirrored ? *mirrored - value : value - axisTop_) * scale;
                 page.MoveTo(axisX - s_.PreBendLength, y);
                 page.LineTo(axisX, y);
                 page.TextOut(labelRight - target.TextWidth(label), y - lineHeight_ / 2.0, label);

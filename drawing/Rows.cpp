@@ -28,7 +28,7 @@ void DrawRow(const std::vector<LinkageMap>& maps, const std::vector<std::size_t>
         DrawLinks(row, page, target, s);
     }
     if (d.A.Ruler) {
-        DrawRuler(d, page, target, layout, s);
+        DrawRuler(d, RowRuler(d, maps, which), page, target, layout, s);
     }
     if (d.TitleBand(maps, s) > 0) {
         DrawTitles(maps, which, row, d, page, target, s);
@@ -81,7 +81,7 @@ DrawReport DrawInRows(const std::vector<LinkageMap>& maps, Surface& surface,
         if (d.A.Ruler) {
             // The row's ruler stands in its width and height too.
             PagePoints page(measure);
-            DrawRuler(d, page, measure, *rowLayout, settings);
+            DrawRuler(d, d.Ruler, page, measure, *rowLayout, settings);
         }
         rows.push_back({{i}, measure.Extent()});
         rowClosed = !fits(measure.Extent());

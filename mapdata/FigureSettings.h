@@ -83,6 +83,10 @@ struct FigureSettings {
     // --compare: two maps named as --maps names them, "A,B", drawn side by
     // side and joined at every marker both hold; empty: none.
     std::string Compare;
+    // --compare-with: a second map file, or a Mapmaker pair "INPUT,OUTPUT",
+    // whose maps each stand beside the map of the same group, joined at
+    // every marker both hold; empty: none.
+    std::string CompareWith;
     // --compare-shift: compared maps each start at 0 cM.
     bool CompareShift = false;
     // --sex: which positions of a map that gives each marker a female and a
@@ -106,7 +110,7 @@ struct FigureSettings {
 // Whether the maps drawn are compared in pairs: the first with the second,
 // the third with the fourth ...
 inline bool ComparesMaps(const FigureSettings& figure) {
-    return !figure.Compare.empty();
+    return !figure.Compare.empty() || !figure.CompareWith.empty();
 }
 
 // Whether the maps are drawn in the figure layout that fits a box: with a

@@ -407,6 +407,23 @@ inline constexpr std::array kFigureSettingFields{
                 "marker both hold; empty: none",
     },
     FigureSettingField{
+        .Name = "CompareWith",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::CompareWith,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 8192,
+        .Option = "--compare-with",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: each map beside the map of its group\nin FILE (INPUT,OUTPUT "
+                      "for a Mapmaker pair), every\nmarker both hold joined",
+        .Control = FigureControl::Text,
+        .Label = "Compare with the maps of",
+        .Hint = "Figure layout: a second map file (INPUT,OUTPUT for a Mapmaker pair) whose maps "
+                "stand beside the maps of the same group, joined at every marker both hold; "
+                "empty: none",
+    },
+    FigureSettingField{
         .Name = "CompareShift",
         .Kind = FigureSettingKind::Flag,
         .Flag = &FigureSettings::CompareShift,

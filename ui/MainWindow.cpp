@@ -28,6 +28,7 @@
 #include <new>
 #include <string>
 
+#include "base/Text.h"
 #include "drawing/FigureLayout.h"
 #include "mapdata/DrawSettingsTable.h"
 #include "mapdata/FigureSettingsTable.h"
@@ -474,56 +475,70 @@ void MainWindow::RefreshMapListTexts() {
 }
 
 void MainWindow::LoadClick() {
-    bool loaded = false;
-    bool cancelled = false;
-    std::string failure;
+    QString input = inputBox_->text();
+    QString output = outputBox_->text();
+    // With the output box empty, the first box names a map file.
+    const bool mapFile = output.trimmed().isEmpty() && !input.isEmpty();
+    QStringList notes;
+    // A Mapmaker pair in each other's boxes is told by the input file's
+    // heading, as a dropped pair is, and taken the right way round.
+    if (!mapFile && !FileBeginsLikeAnInputFile(FileName(input)) &&
+        FileBeginsLikeAnInputFile(FileName(output))) {
+        std::swap(input, output);
+        inputBox_->setText(input);
+        outputBox_->setText(output);
+        notes << QStringLiteral("The two files were in each other's boxes: %1 begins as "
+                                "Mapmaker's input file does, so it was read as the input file.")
+                     .arg(u'"' + QFileInfo(input).fileName() + u'"');
+    }
+    // The files are loaded into a copy of the workspace, which takes its
+    // place only when the load is complete: a load that fails or is
+    // cancelled leaves the maps, their ticks and flips, the colours, the
+    // titles and the information text as they were.
     try {
-        // With the output box empty, the first box names a map file.
-        if (outputBox_->text().trimmed().isEmpty() && !inputBox_->text().isEmpty()) {
-            ws_.LoadMapFile(FileName(inputBox_->text()));
+        Workspace loading = ws_;
+        if (mapFile) {
+            loading.LoadMapFile(FileName(input));
         } else {
             ProgressWindow progress(this, QStringLiteral("Loading the maps..."));
-            ws_.Load(FileName(inputBox_->text()), FileName(outputBox_->text()), progress.Fn());
+            loading.Load(FileName(input), FileName(output), progress.Fn());
         }
-        loaded = true;
+        ws_ = std::move(loading);
     } catch (const OperationCancelled&) {
-        cancelled = true;
+        ShowStatus(QStringLiteral("Load cancelled: the maps loaded before stay as they were."),
+                   true);
+        return;
+    } catch (const std::bad_alloc&) {
+        ShowError("Not enough memory to load the maps of " +
+                  Quote(FullPathForMessage(FileName(input))) +
+                  "; the maps loaded before stay as they were.");
+        return;
     } catch (const std::exception& error) {
-        failure = error.what();
+        ShowError(error.what());
+        return;
     }
-    // What the load did before a failure stays done: the list shows the
-    // workspace's maps either way, and the annotations window takes names in
-    // the encoding of the names now loaded.
     RefreshMapList();
+    // The annotations window takes names in the encoding of the names now
+    // loaded.
     annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
-    if (ws_.MapsLoaded()) {
-        for (QWidget* control : MapControls()) {
-            control->setEnabled(true);
-        }
+    for (QWidget* control : MapControls()) {
+        control->setEnabled(true);
     }
-    // The previews showed maps of the data that is gone, loaded or not.
+    // The previews showed maps of the data that is gone.
     RequestPreview();
     RunEvent([this] { RefreshPage(); });
-    if (loaded) {
-        RememberRecent(inputBox_->text(), outputBox_->text());
-        informationBox_->setPlainText(MemoText(ws_.InformationText(), ws_.TextEncoding()));
-        QStringList warnings;
-        for (const std::string& warning : ws_.LoadWarnings()) {
-            warnings << ErrorBoxText(warning);
-        }
-        if (warnings.isEmpty()) {
-            const auto count = static_cast<qsizetype>(ws_.Maps().size());
-            ShowStatus(count == 1 ? QStringLiteral("Loaded 1 map.")
-                                  : QStringLiteral("Loaded %1 maps.").arg(count),
-                       false);
-        } else {
-            ShowStatus(warnings.join(u' '), true);
-        }
-    } else if (cancelled) {
-        ShowStatus(QStringLiteral("Load cancelled: no maps are loaded."), true);
+    RememberRecent(input, output);
+    informationBox_->setPlainText(MemoText(ws_.InformationText(), ws_.TextEncoding()));
+    for (const std::string& warning : ws_.LoadWarnings()) {
+        notes << ErrorBoxText(warning);
+    }
+    if (notes.isEmpty()) {
+        const auto count = static_cast<qsizetype>(ws_.Maps().size());
+        ShowStatus(count == 1 ? QStringLiteral("Loaded 1 map.")
+                              : QStringLiteral("Loaded %1 maps.").arg(count),
+                   false);
     } else {
-        ShowStatus(QString(), false);
-        ShowError(failure);
+        ShowStatus(notes.join(u' '), true);
     }
 }
 
@@ -555,12 +570,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
         OpenFiles(first, QString());
         return;
     }
-    QString second = urls[1].toLocalFile();
-    if (!FileBeginsLikeAnInputFile(FileName(first)) &&
-        FileBeginsLikeAnInputFile(FileName(second))) {
-        std::swap(first, second);
-    }
-    OpenFiles(first, second);
+    // Which of the two is the input file, "Load" tells by their content.
+    OpenFiles(first, urls[1].toLocalFile());
 }
 
 void MainWindow::OpenFiles(const QString& input, const QString& output) {

@@ -19,6 +19,7 @@
 #include "base/Text.h"
 #include "drawing/DrawMaps.h"
 #include "drawing/DrawingColours.h"
+#include "drawing/FigureLayout.h"
 #include "drawing/Rounding.h"
 #include "drawing/SurfaceAdapters.h"
 #include "mapdata/FigureSettingsTable.h"
@@ -271,6 +272,13 @@ void Workspace::ClearMaps() {
 
 void Workspace::Load(const std::string& inputPath, const std::string& outputPath,
                      const ProgressFn& progress) {
+    // Two files without a line of text hold no map of any kind; loading them
+    // would only swap the maps loaded for none.
+    if (HoldsOnlyBlanks(inputPath) && HoldsOnlyBlanks(outputPath)) {
+        throw KarvelloError("Both files are empty: " + Quote(FullPathForMessage(inputPath)) +
+                            " and " + Quote(FullPathForMessage(outputPath)) +
+                            " hold no line of text, so there is no map to load.");
+    }
     if (LoadMapFilePair(inputPath, outputPath)) {
         return;
     }
@@ -350,6 +358,23 @@ bool Workspace::LoadMapFilePair(const std::string& firstPath, const std::string&
                     {markerPath, chromosomePath});
     }
     return true;
+}
+
+bool Workspace::HoldsOnlyBlanks(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false; // the load names what is wrong with it
+    }
+    bool blank = true;
+    try {
+        ReadTextLinesInTurn(path, [&blank](std::string_view line) {
+            blank = TrimText(line).empty();
+            return blank;
+        });
+    } catch (const KarvelloError&) {
+        return false;
+    }
+    return blank;
 }
 
 std::string Workspace::FirstContentLine(const std::string& path) {
@@ -475,10 +500,12 @@ void Workspace::TakeMapFile(MapFile file, std::vector<std::string> paths) {
 
 void Workspace::SetFigure(const FigureSettings& figure) {
     std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
+    std::shared_ptr<const Comparison> comparison = ComparisonFor(figure);
     TakeSectionsFile(figure.SectionsFile);
     TakeMarkerStyleFile(figure.MarkerStyleFile);
     TakeLinkPairsFile(figure.LinkPairsFile);
     figure_ = figure;
+    comparison_ = std::move(comparison);
     lodTable_ = std::move(lodTable);
     lodPath_ = figure_.LodFile;
     ShowSex();
@@ -581,10 +608,13 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
         NoteReadFile(file.QtlFile);
     }
     std::optional<LodTableFile> lodTable = LodTableAt(file.Figure.LodFile);
+    std::shared_ptr<const Comparison> comparison = ComparisonFor(file.Figure);
     // A sections table named anew is read before anything changes too.
     TakeSectionsFile(file.Figure.SectionsFile);
     TakeMarkerStyleFile(file.Figure.MarkerStyleFile);
     TakeLinkPairsFile(file.Figure.LinkPairsFile);
+    // SetFigure finds the comparison read.
+    comparison_ = std::move(comparison);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
     // SetFigure finds the LOD table read.
     lodTable_ = std::move(lodTable);
@@ -669,6 +699,18 @@ void Workspace::RenderPreview(PreviewSurface& surface, int boxWidthPx, int boxHe
 }
 
 std::vector<LinkageMap> Workspace::TickedMapCopies() const {
+    return DrawnMaps(nullptr);
+}
+
+std::vector<LinkageMap> Workspace::DrawnMaps(std::vector<std::string>* warnings) const {
+    if (comparison_) {
+        if (!figure_.Compare.empty()) {
+            throw KarvelloError("--compare and --compare-with do not go together: --compare "
+                                "names two maps of one file, --compare-with pairs the maps of "
+                                "two files.");
+        }
+        return ComparedPairs(warnings);
+    }
     std::vector<LinkageMap> copies;
     const auto copy = [&](std::size_t i) {
         LinkageMap& map = copies.emplace_back(maps_[i]);
@@ -681,10 +723,10 @@ std::vector<LinkageMap> Workspace::TickedMapCopies() const {
     };
     if (!figure_.Compare.empty()) {
         // The two maps compared, whichever are ticked.
-        std::vector<std::string> warnings;
+        std::vector<std::string> found;
         const std::vector<std::size_t> named =
             FindNamedMaps(figure_.Compare, maps_, "in --compare",
-                          mapsFromMapFile_ ? "map file" : "output file", warnings);
+                          mapsFromMapFile_ ? "map file" : "output file", found);
         if (named.size() != 2 || named[0] == named[1]) {
             throw KarvelloError("--compare \"" + figure_.Compare + "\" names " +
                                 DecimalText(static_cast<std::int64_t>(named.size())) +
@@ -704,6 +746,228 @@ std::vector<LinkageMap> Workspace::TickedMapCopies() const {
     return copies;
 }
 
+namespace {
+
+// Up to twelve maps as a message lists them, group names quoted.
+std::string MapLabels(const std::vector<const LinkageMap*>& maps) {
+    std::string listed;
+    for (std::size_t k = 0; k < maps.size() && k < 12; ++k) {
+        listed += (k == 0 ? "" : ", ") + MapLabel(*maps[k]);
+    }
+    return maps.size() > 12 ? listed + " and " +
+                                  DecimalText(static_cast<std::int64_t>(maps.size() - 12)) + " more"
+                            : listed;
+}
+
+// The text in Windows-1252 as UTF-8.
+std::string Windows1252AsUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char c : text) {
+        AppendUtf8(utf8, Windows1252ToUtf16(static_cast<unsigned char>(c)));
+    }
+    return utf8;
+}
+
+} // namespace
+
+std::vector<std::string> Workspace::ComparisonFiles(const std::string& value) {
+    std::error_code error;
+    const std::size_t comma = value.find(',');
+    if (comma == std::string::npos || std::filesystem::exists(value, error)) {
+        return {value};
+    }
+    // A name may hold a comma itself: the parting where both files exist.
+    for (std::size_t at = comma; at != std::string::npos; at = value.find(',', at + 1)) {
+        if (std::filesystem::exists(value.substr(0, at), error) &&
+            std::filesystem::exists(value.substr(at + 1), error)) {
+            return {value.substr(0, at), value.substr(at + 1)};
+        }
+    }
+    return {value.substr(0, comma), value.substr(comma + 1)};
+}
+
+std::shared_ptr<const Workspace::Comparison>
+Workspace::ComparisonFor(const FigureSettings& figure) {
+    if (figure.CompareWith.empty()) {
+        return nullptr;
+    }
+    if (comparison_ && comparison_->Value == figure.CompareWith && comparison_->Sex == figure.Sex) {
+        return comparison_;
+    }
+    // The second file is loaded as the first was, by a workspace of its own.
+    const std::vector<std::string> files = ComparisonFiles(figure.CompareWith);
+    Workspace other;
+    if (files.size() == 2) {
+        other.Load(files[0], files[1]);
+    } else {
+        other.LoadMapFile(files[0]);
+    }
+    FigureSettings shown;
+    shown.Sex = figure.Sex;
+    other.SetFigure(shown);
+    auto comparison = std::make_shared<Comparison>();
+    comparison->Markers = other.AllMarkers();
+    comparison->Maps = other.Maps();
+    comparison->Encoding = other.TextEncoding();
+    comparison->Value = figure.CompareWith;
+    comparison->Sex = figure.Sex;
+    for (const std::string& file : files) {
+        comparison->Files +=
+            (comparison->Files.empty() ? "" : " and ") + Quote(FullPathForMessage(file));
+        // Read for the figure, it may not be written over by the drawing.
+        NoteReadFile(file);
+    }
+    comparison->Warnings = other.LoadWarnings();
+    if (comparison->Maps.empty()) {
+        throw KarvelloError("There is no map to compare with: " + comparison->Files +
+                            " holds no map.");
+    }
+    return comparison;
+}
+
+const MarkerTable& Workspace::DrawnMarkers() const {
+    if (!comparison_) {
+        return allMarkers_;
+    }
+    drawnMarkers_ = allMarkers_;
+    drawnMarkers_.reserve(allMarkers_.size() + comparison_->Markers.size());
+    for (Marker marker : comparison_->Markers) {
+        marker.Colour = defaultColour_;
+        if (comparison_->Encoding != encoding_) {
+            marker.Name = encoding_ == CharacterEncoding::Windows1252
+                              ? Utf8AsWindows1252(marker.Name)
+                              : Windows1252AsUtf8(marker.Name);
+        }
+        drawnMarkers_.push_back(std::move(marker));
+    }
+    return drawnMarkers_;
+}
+
+std::vector<LinkageMap> Workspace::ComparedPairs(std::vector<std::string>* warnings) const {
+    const Comparison& other = *comparison_;
+    if (!figure_.Rows.empty()) {
+        throw KarvelloError("The rows \"" + figure_.Rows +
+                            "\" cannot be kept with --compare-with: its pairs of maps are set "
+                            "into rows to fit the box. Leave out --rows.");
+    }
+    // A map of a group is paired with the map of that group in the other
+    // file. Where one file's maps have no names (Mapmaker's), a map's name
+    // or number names the other's as --maps does: a group of that name, or
+    // else the map in that place.
+    const bool othersNamed =
+        std::any_of(other.Maps.begin(), other.Maps.end(),
+                    [](const LinkageMap& map) { return !map.GroupName.empty(); });
+    const auto partner = [&other, othersNamed](const LinkageMap& map) {
+        if (!map.GroupName.empty() && othersNamed) {
+            for (std::size_t k = 0; k < other.Maps.size(); ++k) {
+                if (other.Maps[k].GroupName == map.GroupName) {
+                    return k;
+                }
+            }
+            return other.Maps.size();
+        }
+        return FindNamedMap(map.GroupName.empty() ? DecimalText(map.MapNumber) : map.GroupName,
+                            other.Maps, {})
+            .Index;
+    };
+    // The ticked maps in the order the figure settings name them.
+    std::vector<std::size_t> order;
+    std::vector<bool> taken(maps_.size(), false);
+    for (const auto& row : ReadMapRows(figure_.MapOrder)) {
+        for (const std::int32_t number : row) {
+            for (std::size_t i = 0; i < maps_.size(); ++i) {
+                if (maps_[i].MapNumber == number && ticked_[i] && !taken[i]) {
+                    taken[i] = true;
+                    order.push_back(i);
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        if (ticked_[i] && !taken[i]) {
+            order.push_back(i);
+        }
+    }
+    const auto offset = static_cast<std::int32_t>(allMarkers_.size());
+    std::vector<LinkageMap> pairs;
+    std::vector<const LinkageMap*> alone;
+    for (const std::size_t i : order) {
+        const std::size_t found = partner(maps_[i]);
+        if (found == other.Maps.size()) {
+            alone.push_back(&maps_[i]);
+            continue;
+        }
+        LinkageMap& map = pairs.emplace_back(maps_[i]);
+        if (map.Flipped) {
+            FlipMap(map);
+        }
+        LinkageMap& second = pairs.emplace_back(other.Maps[found]);
+        // The pair goes by the loaded map's number: a title, a QTL or a LOD
+        // profile named for it finds the loaded map, the first of the two.
+        second.MapNumber = map.MapNumber;
+        second.Flipped = false;
+        for (MapEntry& entry : second.Markers) {
+            entry.MarkerIndex += offset;
+        }
+        for (PlacedMarker& placed : second.Placed) {
+            placed.MarkerIndex += offset;
+        }
+        if (figure_.CompareShift) {
+            map.FirstPosition = 0.0;
+            second.FirstPosition = 0.0;
+        }
+    }
+    if (pairs.empty()) {
+        std::vector<const LinkageMap*> ours;
+        for (const std::size_t i : order) {
+            ours.push_back(&maps_[i]);
+        }
+        std::vector<const LinkageMap*> theirs;
+        for (const LinkageMap& map : other.Maps) {
+            theirs.push_back(&map);
+        }
+        throw KarvelloError("No map drawn has a map of its group in " + other.Files +
+                            " to compare with. The maps drawn: " + MapLabels(ours) +
+                            "; the maps of that file: " + MapLabels(theirs) + ".");
+    }
+    if (warnings != nullptr) {
+        warnings->insert(warnings->end(), other.Warnings.begin(), other.Warnings.end());
+        if (!alone.empty()) {
+            warnings->push_back("Left out, with no map of their group in " + other.Files +
+                                " to compare with: " + MapLabels(alone) + ".");
+        }
+        // The other file's maps that no loaded map pairs with, ticked or not.
+        std::vector<bool> paired(other.Maps.size(), false);
+        for (const LinkageMap& map : maps_) {
+            const std::size_t found = partner(map);
+            if (found < other.Maps.size()) {
+                paired[found] = true;
+            }
+        }
+        std::vector<const LinkageMap*> unpaired;
+        for (std::size_t k = 0; k < other.Maps.size(); ++k) {
+            if (!paired[k]) {
+                unpaired.push_back(&other.Maps[k]);
+            }
+        }
+        if (!unpaired.empty()) {
+            warnings->push_back("Not drawn, with no map of their group among the maps loaded: " +
+                                MapLabels(unpaired) + " of " + other.Files + ".");
+        }
+    }
+    return pairs;
+}
+
+FigureSettings Workspace::DrawnFigure() const {
+    if (!comparison_) {
+        return figure_;
+    }
+    FigureSettings figure = figure_;
+    figure.MapOrder.clear();
+    return figure;
+}
+
 bool Workspace::AnyTicked() const {
     return std::find(ticked_.begin(), ticked_.end(), true) != ticked_.end();
 }
@@ -714,7 +978,7 @@ void Workspace::DrawPage(Surface& surface) const {
     surface.SetTextEncoding(encoding_);
     // The page shows what Draw writes; Draw's report tells what it found.
     static_cast<void>(
-        DrawMaps(maps, surface, settings_, allMarkers_, figure_, AnnotationsFor(maps)));
+        DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), AnnotationsFor(maps)));
 }
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
@@ -728,11 +992,12 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
                 row.Marker = Utf8AsWindows1252(row.Marker);
             }
         }
-        annotations.MarkerStyles = PlaceMarkerStyles(table, maps, allMarkers_, &maps_, warnings);
+        annotations.MarkerStyles =
+            PlaceMarkerStyles(table, maps, DrawnMarkers(), &maps_, warnings);
     }
     if (pairsTable_) {
         annotations.LinkPairs = PlaceLinkPairs(PairsInLoadedEncoding(*pairsTable_), maps,
-                                               allMarkers_, &maps_, warnings);
+                                               DrawnMarkers(), &maps_, warnings);
     }
     if (sectionTable_) {
         annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
@@ -909,7 +1174,8 @@ DrawReport Workspace::Draw(const std::string& path, const FileCanvasFactory& can
 
 DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory& canvasFactory,
                                const ProgressFn& progress) const {
-    const std::vector<LinkageMap> maps = TickedMapCopies();
+    std::vector<std::string> warnings;
+    const std::vector<LinkageMap> maps = DrawnMaps(&warnings);
     std::unique_ptr<FileCanvas> canvas = canvasFactory ? canvasFactory(path, figure_) : nullptr;
     if (!canvas) {
         throw KarvelloError("Canvas does not allow drawing. No canvas could be made for \"" + path +
@@ -924,7 +1190,8 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
                             ProgressPart(progress, 0, commitWorks ? kDrawShare : kProgressSteps));
     std::vector<std::string> warnings;
     const FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
-    DrawReport report = DrawMaps(maps, surface, settings_, allMarkers_, figure_, annotations);
+    DrawReport report =
+        DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations);
     report.Warnings.insert(report.Warnings.begin(), warnings.begin(), warnings.end());
     canvas->Commit();
     ReportProgress(progress, kProgressSteps, kProgressSteps);

@@ -120,6 +120,8 @@ class Workspace {
     // OrderMarkers2 output and its data file, by the output's; and two group
     // files as the female's and the male's map of a sex-specific map (the
     // file whose name holds "female" is the female's, else the first).
+    // Two files that hold nothing but blanks are refused before anything
+    // changes.
     void Load(const std::string& inputPath, const std::string& outputPath,
               const ProgressFn& progress = {});
 
@@ -210,8 +212,19 @@ class Workspace {
                                        int screenHeightPx);
 
     // Copies of the ticked maps in list order, flipped where their flag says:
-    // the maps Draw writes and the page shows.
+    // the maps Draw writes and the page shows. With a file to compare with
+    // (the figure settings' CompareWith), each ticked map that has a map of
+    // its group there is followed by that map, as read (and named by the
+    // ticked map's number); a ticked map without one is left out. Throws
+    // KarvelloError when no ticked map has one.
     std::vector<LinkageMap> TickedMapCopies() const;
+    // The marker table the maps of TickedMapCopies refer to: the loaded
+    // one, followed by the markers of the file compared with, if any.
+    const MarkerTable& DrawnMarkers() const;
+    // The files that a CompareWith value names: one map file, or the two
+    // files of a pair parted by a comma ("input.raw,output.out"). A value
+    // that names an existing file as a whole is that one file.
+    static std::vector<std::string> ComparisonFiles(const std::string& value);
     // Whether any map is ticked.
     bool AnyTicked() const;
     // Draws the ticked maps onto the surface with the current settings,
@@ -248,6 +261,9 @@ class Workspace {
     // The file's first line that is not blank; empty when it cannot be
     // read (the load then names the fault).
     static std::string FirstContentLine(const std::string& path);
+    // Whether path names a regular file that reads and holds nothing but
+    // blank lines (or nothing at all).
+    static bool HoldsOnlyBlanks(const std::string& path);
     // Loads one of the pairs of map files that Load tells apart; false when
     // the two files are none of them.
     bool LoadMapFilePair(const std::string& firstPath, const std::string& secondPath);
@@ -320,6 +336,30 @@ class Workspace {
     // The LOD table at path: the one read already when it is that file,
     // else read and checked against the loaded maps; none for no path.
     std::optional<LodTableFile> LodTableAt(const std::string& path);
+    // The maps of the file that the figure settings' CompareWith names,
+    // read as Load and LoadMapFile read theirs, with what the reading found
+    // odd, and its names in the loaded maps' encoding.
+    struct Comparison {
+        MarkerTable Markers;
+        std::vector<LinkageMap> Maps;
+        CharacterEncoding Encoding = CharacterEncoding::Windows1252;
+        std::string Value; // the CompareWith it was read for
+        std::string Sex;   // and the sex shown of a sex-specific map
+        std::string Files; // its files, quoted, for messages
+        std::vector<std::string> Warnings;
+    };
+    // The comparison that value names: the one read already when it names
+    // the same, else read now; none for an empty value. Throws KarvelloError
+    // naming the file, the line and the field.
+    std::shared_ptr<const Comparison> ComparisonFor(const FigureSettings& figure);
+    // TickedMapCopies, with what the pairing found into warnings.
+    std::vector<LinkageMap> DrawnMaps(std::vector<std::string>* warnings) const;
+    std::vector<LinkageMap> ComparedPairs(std::vector<std::string>* warnings) const;
+    // The figure settings the drawing takes: with a file compared with, the
+    // pairs stand in the order TickedMapCopies gives them.
+    FigureSettings DrawnFigure() const;
+    std::shared_ptr<const Comparison> comparison_;
+    mutable MarkerTable drawnMarkers_; // DrawnMarkers with a comparison
     // The annotations for a drawing of these maps, with the QTL placed.
     // What placing them finds odd (markers styled that no map drawn holds)
     // goes into warnings, where given.

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/Text.h"
 #include "cli/Request.h"
 #include "drawing/DrawMaps.h"
 #include "mapdata/Transforms.h"
@@ -355,6 +356,96 @@ TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
     for (const auto& r : refused) {
         SCOPED_TRACE(r.Compare);
         const std::string message = ErrorOf(parsed({"--compare", r.Compare}));
+        EXPECT_EQ(message.rfind(r.Message, 0), 0u) << message;
+    }
+}
+
+// --compare-with pairs each map drawn with the map of its group in a second
+// file, in the first file's order; the groups only one file has are left out
+// with a warning, and what cannot be compared is refused, naming the file.
+TEST_F(CommandsTest, DrawComparesEachMapWithTheMapOfItsGroupInASecondFile) {
+    const std::string first =
+        folder.Write("first.csv", "group,marker,position\nA,a,0\nA,b,5\nB,c,0\nB,d,4\nC,e,0\n");
+    const std::string second = folder.Write(
+        "second.csv", "group,marker,position\nB,d,0\nB,c,6\nZ,z,0\nA,a,0\nA,b,7\nA,x,9\n");
+    const auto parsed = [&](const std::string& maps, std::vector<std::string> options) {
+        std::vector<std::string> args = {"draw", maps, "-o", "maps.emf", "--titles"};
+        args.insert(args.end(), options.begin(), options.end());
+        return ParseCommandLine(args);
+    };
+    // The titles drawn, in order, and the grey lines that join markers.
+    struct Drawn {
+        std::vector<std::string> Titles;
+        std::size_t Links = 0;
+        std::vector<std::string> Warnings;
+        std::string Text;
+    };
+    const auto drawn = [&](const CliRequest& request,
+                           const std::unordered_set<std::string>& titles) {
+        canvas.surface.ClearLog();
+        Drawn result;
+        RunRequest(request, canvas.Factory(), &result.Warnings);
+        std::string pen;
+        for (const std::string& line : canvas.surface.Log()) {
+            if (line.rfind("Pen ", 0) == 0) {
+                pen = line.substr(4);
+            } else if (line.rfind("MoveTo", 0) == 0) {
+                result.Links += pen == "A0A0A0";
+            } else if (line.rfind("TextOut", 0) == 0) {
+                const std::string text = line.substr(line.find('"') + 1);
+                if (titles.contains(text.substr(0, text.size() - 1))) {
+                    result.Titles.push_back(text.substr(0, text.size() - 1));
+                }
+            }
+        }
+        result.Text = canvas.surface.Text();
+        return result;
+    };
+
+    const Drawn files = drawn(parsed(first, {"--compare-with", second}), {"A", "B", "C", "Z"});
+    EXPECT_EQ(files.Titles, (std::vector<std::string>{"A", "A", "B", "B"}));
+    // a and b of A, c and d of B, and the legend's swatch.
+    EXPECT_EQ(files.Links, 5u);
+    EXPECT_NE(files.Text.find("\"x\""), std::string::npos) << "the second file's own marker";
+    EXPECT_NE(files.Text.find("\"a marker only one map holds\""), std::string::npos);
+    const std::string named = "\"" + FullPathForMessage(second) + "\"";
+    EXPECT_EQ(
+        files.Warnings,
+        (std::vector<std::string>{
+            "Left out, with no map of their group in " + named + " to compare with: group \"C\".",
+            "Not drawn, with no map of their group among the maps loaded: group \"Z\" of " + named +
+                "."}));
+
+    // Mapmaker's maps, which have no names, pair by their numbers; the pair
+    // is given as INPUT,OUTPUT.
+    const CliRequest pair = ParseCommandLine({"draw", input, output, "-o", "maps.emf", "--titles",
+                                              "--compare-with", input + "," + output});
+    const Drawn mapmaker = drawn(pair, {"Map 1", "Map 2"});
+    EXPECT_EQ(mapmaker.Titles, (std::vector<std::string>{"Map 1", "Map 1", "Map 2", "Map 2"}));
+    EXPECT_TRUE(mapmaker.Warnings.empty());
+
+    const std::string onlyZ = folder.Write("z.csv", "group,marker,position\nZ,z,0\n");
+    const std::string bad = folder.Write("bad.csv", "group,marker,position\nA,a,0\nA,b,x\n");
+    const struct {
+        std::vector<std::string> Options;
+        std::string Message;
+    } refused[] = {
+        {{"--compare-with", folder.Path("missing.csv")},
+         "Cannot open file \"" + FullPathForMessage(folder.Path("missing.csv"))},
+        {{"--compare-with", bad},
+         "Position \"x\" on line 3 of \"" + FullPathForMessage(bad) + "\""},
+        {{"--compare-with", onlyZ},
+         "No map drawn has a map of its group in \"" + FullPathForMessage(onlyZ) +
+             "\" to compare with. The maps drawn: group \"A\", group \"B\", group \"C\"; the "
+             "maps of that file: group \"Z\"."},
+        {{"--compare-with", second, "--compare", "A,B"},
+         "--compare and --compare-with do not go together"},
+        {{"--compare-with", second, "--rows", "1-2/3"},
+         "The rows \"1-2/3\" cannot be kept with --compare-with"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Message);
+        const std::string message = ErrorOf(parsed(first, r.Options));
         EXPECT_EQ(message.rfind(r.Message, 0), 0u) << message;
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/DrawMaps.h"
+#include "mapdata/Transforms.h"
 #include "tests/drawing/DrawingTestMaps.h"
 #include "tests/support/RecordingSurface.h"
 
@@ -187,6 +188,104 @@ TEST(DrawMapsAnnotations, TheRulerMarksRoundPositionsAtTheMapsHeightsLeftOfTheFi
     }
     const Op& distance = TextOp(ops, "10.0");
     EXPECT_LT(rulerRight, distance.Numbers[0]);
+}
+
+// Where every map of a row is flipped, the ruler beside the row is mirrored:
+// it counts up from the bottom of the row's longest map, whose positions then
+// read right against it; a row that mixes flipped and upright maps keeps the
+// upright ruler. Each tick of a map is read off the ruler of its row and
+// compared with what that ruler should say, in both layouts.
+TEST(DrawMapsAnnotations, TheRulerBesideARowOfFlippedMapsCountsUpFromItsBottom) {
+    const MarkerTable markers = MakeMarkers({"A", "B", "C", "D", "E", "F"});
+    // Map 1 holds markers at 0, 10 and 30 cM, map 2 at 0, 5 and 20 cM.
+    const LinkageMap first = MakeMap({10, 20, 0}, 0);
+    LinkageMap second = MakeMap({5, 15, 0}, 3);
+    second.MapNumber = 2;
+    struct Case {
+        const char* What;
+        bool FlipFirst, FlipSecond;
+        std::int32_t PerRow;
+        // Each map's ticks, top down, as the ruler beside them reads them.
+        std::vector<double> ReadFirst, ReadSecond;
+    };
+    const Case cases[] = {
+        {"none flipped", false, false, 0, {0, 10, 30}, {0, 5, 20}},
+        // The shorter map's bottom stands above the ruler's 0.
+        {"both flipped", true, true, 0, {30, 10, 0}, {30, 15, 10}},
+        {"one of the row flipped", true, false, 0, {0, 20, 30}, {0, 5, 20}},
+        {"a row each, the longer flipped", true, false, 1, {30, 10, 0}, {0, 5, 20}},
+        {"a row each, the shorter flipped", false, true, 1, {0, 10, 30}, {20, 5, 0}},
+    };
+    for (const char* layout : {"classic", "figure"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(layout) + ": " + c.What);
+            std::vector<LinkageMap> maps = {first, second};
+            for (std::size_t i = 0; i < 2; ++i) {
+                if (i == 0 ? c.FlipFirst : c.FlipSecond) {
+                    FlipMap(maps[i]);
+                    maps[i].Flipped = true;
+                }
+            }
+            FigureSettings figure;
+            figure.Layout = layout;
+            figure.MapsPerRow = c.PerRow;
+            FigureAnnotations annotations;
+            annotations.Ruler = true;
+            RecordingSurface surface;
+            (void)DrawMaps(maps, surface, SettingsForScale(30, 100), markers, figure, annotations);
+            const std::vector<Op> ops = OpsWithPens(surface.Log());
+
+            std::vector<const Op*> bars;
+            for (const Op& op : ops) {
+                if (op.Name == "Rectangle") {
+                    bars.push_back(&op);
+                }
+            }
+            ASSERT_EQ(bars.size(), 2u);
+            for (std::size_t m = 0; m < 2; ++m) {
+                const std::int64_t left = std::min(bars[m]->Numbers[0], bars[m]->Numbers[2]);
+                const std::int64_t right = std::max(bars[m]->Numbers[0], bars[m]->Numbers[2]);
+                const std::int64_t top = std::max(bars[m]->Numbers[1], bars[m]->Numbers[3]);
+                const std::int64_t bottom = std::min(bars[m]->Numbers[1], bars[m]->Numbers[3]);
+                // The ruler's labels beside the bar: whole numbers left of it,
+                // at the bar's heights (y upward), by the middle of each.
+                std::vector<std::pair<double, double>> labels; // (y, value)
+                for (const Op& op : ops) {
+                    if (op.Name == "TextOut" && !op.Text.empty() &&
+                        op.Text.find_first_not_of("0123456789-") == std::string::npos &&
+                        op.Numbers[0] < left) {
+                        EXPECT_NE(op.Text[0], '-') << "a ruler below 0 cM";
+                        const double y = static_cast<double>(op.Numbers[1]) - kHeight / 2.0;
+                        if (y >= static_cast<double>(bottom) - 1 &&
+                            y <= static_cast<double>(top) + 1) {
+                            labels.emplace_back(y, std::stod(op.Text));
+                        }
+                    }
+                }
+                ASSERT_GE(labels.size(), 2u) << "map " << m + 1;
+                const auto [y1, v1] = labels.front();
+                const auto [y2, v2] = labels.back();
+                std::vector<std::int64_t> ticks; // y upward
+                for (const auto& line : LinesIn(ops, "0")) {
+                    if (line[1] == line[3] && line[1] >= bottom && line[1] <= top &&
+                        std::min(line[0], line[2]) < (left + right) / 2 &&
+                        std::max(line[0], line[2]) > (left + right) / 2) {
+                        ticks.push_back(line[1]);
+                    }
+                }
+                std::sort(ticks.rbegin(), ticks.rend());
+                std::vector<double> read;
+                for (const std::int64_t y : ticks) {
+                    read.push_back(v1 + (static_cast<double>(y) - y1) * (v2 - v1) / (y2 - y1));
+                }
+                const std::vector<double>& expected = m == 0 ? c.ReadFirst : c.ReadSecond;
+                ASSERT_EQ(read.size(), expected.size()) << "map " << m + 1;
+                for (std::size_t k = 0; k < read.size(); ++k) {
+                    EXPECT_NEAR(read[k], expected[k], 1e-6) << "map " << m + 1 << ", tick " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(DrawMapsAnnotations, LinksJoinSharedMarkersThroughTheRoomBetweenNeighbours) {

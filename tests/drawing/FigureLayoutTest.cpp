@@ -14,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Error.h"
@@ -26,7 +27,9 @@
 #include "mapdata/TextLines.h"
 #include "tests/drawing/DrawingTestMaps.h"
 #include "tests/mapdata/TestText.h"
+#include "tests/support/Exceptions.h"
 #include "tests/support/RecordingSurface.h"
+#include "workspace/Workspace.h"
 
 namespace karvello::test {
 namespace {
@@ -391,6 +394,71 @@ TEST(FigureLayoutTest, ComparedMapsJoinEverySharedMarkerOnce) {
     // position, and the legend's swatch.
     EXPECT_EQ(links, shared + 1);
     EXPECT_EQ(marks, 2u) << lacked;
+}
+
+// The maps of two files compared through the workspace, which reads the
+// second file and pairs each group of hyper with its re-estimate by est.map:
+// every marker of a pair joined exactly once, no line through text, the
+// figure inside its box; a box too low is refused with the height it needs.
+TEST(FigureLayoutTest, TheMapsOfTwoFilesAreComparedGroupByGroup) {
+    Workspace ws;
+    ws.LoadMapFile(kMaps + "/rqtl_hyper/hyper_map.csv");
+    ws.SetAllTicked(true);
+    FigureSettings figure = Box(17500, 0);
+    figure.CompareWith = std::string(KARVELLO_TEST_DATA_DIR) + "/mapfiles/rqtl_hyper_estmap.csv";
+    ws.SetFigure(figure);
+    FigureAnnotations titled;
+    titled.Titles = true;
+    ws.SetAnnotations(titled);
+    RecordingSurface surface(kCharWidth, kLineHeight);
+    surface.SetFontStateIgnored();
+    ws.DrawPage(surface);
+
+    const std::vector<LinkageMap> maps = ws.TickedMapCopies();
+    ASSERT_EQ(maps.size(), 2 * ws.Maps().size());
+    const MarkerTable& markers = ws.DrawnMarkers();
+    const auto name = [&markers](const MapEntry& entry) {
+        return markers[static_cast<std::size_t>(entry.MarkerIndex)].Name;
+    };
+    std::size_t shared = 0;
+    for (std::size_t i = 0; i < maps.size(); i += 2) {
+        EXPECT_EQ(maps[i].GroupName, maps[i + 1].GroupName);
+        std::unordered_set<std::string> left;
+        for (const MapEntry& entry : maps[i].Markers) {
+            left.insert(name(entry));
+        }
+        for (const MapEntry& entry : maps[i + 1].Markers) {
+            shared += left.contains(name(entry)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shared, 174u);
+    Drawn drawn;
+    drawn.Drawing = Read(surface);
+    ExpectAFigure({markers, maps}, drawn, figure);
+    // One grey line a shared marker and the legend's swatch; both files hold
+    // the same markers, so only the legend's swatch is red.
+    std::string pen;
+    std::size_t links = 0;
+    std::size_t marks = 0;
+    for (const std::string& line : surface.Log()) {
+        if (line.rfind("Pen ", 0) == 0) {
+            pen = line.substr(4);
+        } else if (line.rfind("MoveTo", 0) == 0) {
+            links += pen == "A0A0A0" ? 1 : 0;
+            marks += pen == "2020D0" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(links, shared + 1);
+    EXPECT_EQ(marks, 1u);
+
+    figure.Height = 23000;
+    ws.SetFigure(figure);
+    RecordingSurface refused(kCharWidth, kLineHeight);
+    const std::string message = test::ThrownMessage([&] { ws.DrawPage(refused); });
+    EXPECT_NE(message.find("The maps do not fit a box 175 mm wide and 230 mm high"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("they need"), std::string::npos) << message;
 }
 
 // Pairs of markers named by a table: each pair whose maps stand in one row

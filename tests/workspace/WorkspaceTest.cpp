@@ -234,6 +234,13 @@ TEST_F(WorkspaceTest, FailureMessagesNameTheFileAndTheReason) {
               "Cannot open file \"" + absent + "\". No such file or directory");
     EXPECT_EQ(messageOf("", output), "Cannot open file \"\". No file name was given");
     EXPECT_FALSE(ws.MapsLoaded()) << "a failed load never sets the loaded flag";
+    // Two files without a line of text hold no map of any kind.
+    const std::string empty = folder.Write("empty.raw", "");
+    const std::string blank = folder.Write("blank.out", " \n\t\r\n");
+    EXPECT_EQ(messageOf(empty, blank), "Both files are empty: \"" + empty + "\" and \"" + blank +
+                                           "\" hold no line of text, so there is no map to load.");
+    EXPECT_NE(messageOf(empty, output).find("Both files"), 0u)
+        << "one empty file is not refused so";
 
     // The pair check names the output file as the user gave it.
     const std::string mismatch =

@@ -241,55 +241,141 @@ TEST_F(MainWindowTest, LoadsTheExampleChosenThroughThePictureButtons) {
               QString::fromLatin1(ws.InformationText().c_str()).count(QStringLiteral("\r\n")));
 }
 
-TEST_F(MainWindowTest, AFailedLoadKeepsTheControlsAndTheInformationText) {
-    LoadExample();
-    const QString memo = Child<QPlainTextEdit>(form(), "EditInformation")->toPlainText();
-    Child<QLineEdit>(form(), "EditOutput")->setText(QStringLiteral("/nonexistent/out.txt"));
+// Everything a load replaces, as the window shows it and the workspace holds
+// it: the list's entries and ticks, the selection and its flip, the colours,
+// the titles, the information text, the preview and the page.
+std::vector<std::string> LoadedState(MainWindow& form, const std::vector<std::string>& preview) {
+    std::vector<std::string> state;
+    auto* list = Child<QListWidget>(form, "ListMaps");
+    for (int row = 0; row < list->count(); ++row) {
+        state.push_back(list->item(row)->text().toStdString() +
+                        (list->item(row)->checkState() == Qt::Checked ? " [ticked]" : ""));
+    }
+    state.push_back("selected " + std::to_string(SelectedRow(*list)));
+    state.push_back(Child<QCheckBox>(form, "CheckFlip")->isChecked() ? "flipped" : "not flipped");
+    for (const char* name : kMapControls) {
+        state.push_back(name + std::string(Child<QWidget>(form, name)->isEnabled() ? " on" : ""));
+    }
+    state.push_back(Child<QPlainTextEdit>(form, "EditInformation")->toPlainText().toStdString());
+    const Workspace& ws = form.workspace();
+    for (const Marker& marker : ws.AllMarkers()) {
+        state.push_back(marker.Name + " " + std::to_string(marker.Colour));
+    }
+    for (const auto& [map, title] : ws.Annotations().TitleTexts) {
+        state.push_back("title " + std::to_string(map) + " " + title);
+    }
+    state.insert(state.end(), preview.begin(), preview.end());
+    state.push_back(form.PagePreviewPicture().Empty() ? "no page" : "a page");
+    return state;
+}
+
+TEST_F(MainWindowTest, AFailedLoadChangesNothingAndNamesTheFileAndTheFaultInABox) {
+    test::TempFolder folder;
+    const std::string emptyInput = folder.Write("empty.raw", "");
+    const std::string emptyOutput = folder.Write("empty.out", "\n  \n");
+    const std::string badTable =
+        folder.Write("bad.csv", "group,position,locus\nLG3,0,a\nLG3,seven,b\n");
+    const std::string settings = folder.Write("colour.json", "{\"defaultColour\": \"#CC0000\"}\n");
+    struct FailingLoad {
+        const char* name;
+        std::string input;
+        std::string output;
+        std::vector<std::string> said; // what the error box holds
+    };
+    const std::string raw = test::ExamplePath("mouse.raw");
+    const std::vector<FailingLoad> loads = {
+        {"mistyped output file", raw, "/nonexistent/out.txt", {"\"/nonexistent/out.txt\""}},
+        {"mistyped map file", "/nonexistent/map.csv", "", {"\"/nonexistent/map.csv\""}},
+        {"map table with an error", badTable, "", {badTable, "line 3", "\"seven\""}},
+        {"two empty files",
+         emptyInput,
+         emptyOutput,
+         {"Both files are empty", emptyInput, emptyOutput}},
+    };
+    for (const FailingLoad& load : loads) {
+        SCOPED_TRACE(load.name);
+        dialogs.errors.clear();
+        LoadExample();
+        ClickTickBox(0);
+        ClickEntry(1);
+        Click("CheckFlip");
+        dialogs.textAnswers.push_back(QStringLiteral("Chr 2"));
+        form().findChild<QAction*>(QStringLiteral("ActionMapTitle"))->trigger();
+        dialogs.settingsAnswers.push_back(QString::fromStdString(settings));
+        form().findChild<QAction*>(QStringLiteral("ActionLoadSettings"))->trigger();
+        ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+        const RgbColour colour = form().workspace().DefaultColour();
+        ASSERT_NE(colour, RgbColour{0}) << "the settings file's colour";
+        const QString status = Status();
+        const std::vector<std::string> before = LoadedState(form(), PaintPreview());
+        ASSERT_NE(before[0].find("[ticked]"), std::string::npos);
+
+        Child<QLineEdit>(form(), "EditInput")->setText(QString::fromStdString(load.input));
+        Child<QLineEdit>(form(), "EditOutput")->setText(QString::fromStdString(load.output));
+        Click("ButtonLoad");
+
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        for (const std::string& said : load.said) {
+            EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(said)))
+                << said << " in " << dialogs.errors[0].toStdString();
+        }
+        EXPECT_EQ(LoadedState(form(), PaintPreview()), before);
+        EXPECT_EQ(Status(), status);
+        EXPECT_EQ(form().workspace().DefaultColour(), colour);
+    }
+}
+
+TEST_F(MainWindowTest, AFailedFirstLoadLeavesTheMapControlsUnavailable) {
+    Child<QLineEdit>(form(), "EditInput")->setText(QStringLiteral("/nonexistent/map.csv"));
     Click("ButtonLoad");
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].contains(QStringLiteral("/nonexistent/out.txt")));
-    EXPECT_EQ(List()->count(), 0);
-    EXPECT_TRUE(Child<QWidget>(form(), "ButtonDraw")->isEnabled());
-    EXPECT_EQ(Child<QPlainTextEdit>(form(), "EditInformation")->toPlainText(), memo);
-}
-
-TEST_F(MainWindowTest, EveryLoadRepaintsThePreviewSoThatNoMapOfOtherDataStays) {
-    LoadExample();
-    ClickEntry(0);
-    QWidget* box = Child<QWidget>(form(), "PreviewBox");
-    for (const char* output : {"mouse_tutorial.out", "absent.out"}) {
-        SCOPED_TRACE(output);
-        QCoreApplication::processEvents();
-        PaintCounter counter(box);
-        Child<QLineEdit>(form(), "EditOutput")
-            ->setText(QString::fromStdString(test::ExamplePath(output)));
-        Click("ButtonLoad");
-        QCoreApplication::processEvents();
-        EXPECT_GT(counter.Count(), 0);
-        {
-            const std::vector<std::string> painted = PaintPreview(); // lays the window out first
-            EXPECT_EQ(painted, (std::vector<std::string>{PreviewFill()}));
-        }
+    for (const char* name : kMapControls) {
+        EXPECT_FALSE(Child<QWidget>(form(), name)->isEnabled()) << name;
     }
-    EXPECT_EQ(dialogs.errors.size(), 1u) << "the absent file";
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_TRUE(Child<QPlainTextEdit>(form(), "EditInformation")->toPlainText().isEmpty());
 }
 
-TEST_F(MainWindowTest, FilesInTheWrongBoxesAreNamedInTheStatusLineWithoutABox) {
+TEST_F(MainWindowTest, APairInEachOthersBoxesIsTakenTheRightWayRoundAndSaidSo) {
+    const QString raw = QString::fromStdString(test::ExamplePath("mouse.raw"));
+    const QString out = QString::fromStdString(test::ExamplePath("mouse_tutorial.out"));
+    // Typed, and chosen through the picture buttons, each the wrong way round.
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed);
+        if (typed) {
+            Child<QLineEdit>(form(), "EditInput")->setText(out);
+            Child<QLineEdit>(form(), "EditOutput")->setText(raw);
+        } else {
+            dialogs.openAnswers = {out, raw};
+            Click("ButtonBrowseInput");
+            Click("ButtonBrowseOutput");
+        }
+        Click("ButtonLoad");
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(List()->count(), 6);
+        EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), raw);
+        EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), out);
+        EXPECT_TRUE(Status().contains(QStringLiteral("in each other's boxes: \"mouse.raw\"")))
+            << Status().toStdString();
+        EXPECT_EQ(form().Recent().front(), std::make_pair(raw, out));
+    }
+    // The right way round, nothing is said but the count.
+    LoadExample();
+    EXPECT_EQ(Status(), QStringLiteral("Loaded 6 maps."));
+}
+
+TEST_F(MainWindowTest, AnOutputFileWithoutMapsIsNamedInTheStatusLineWithoutABox) {
+    test::TempFolder folder;
     Child<QLineEdit>(form(), "EditInput")
-        ->setText(QString::fromStdString(test::ExamplePath("mouse_tutorial.out")));
-    Child<QLineEdit>(form(), "EditOutput")
         ->setText(QString::fromStdString(test::ExamplePath("mouse.raw")));
+    Child<QLineEdit>(form(), "EditOutput")
+        ->setText(QString::fromStdString(folder.Write("none.out", "no maps here\n")));
     Click("ButtonLoad");
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(List()->count(), 0);
-    EXPECT_TRUE(Status().contains(QStringLiteral("mouse_tutorial.out\" does not begin with "
-                                                 "Mapmaker's \"data type\" line")))
+    EXPECT_TRUE(Status().contains(QStringLiteral("No map was found in the output file")))
         << Status().toStdString();
-    EXPECT_TRUE(Status().contains(QStringLiteral("No map was found in the output file")));
     EXPECT_EQ(Child<QLabel>(form(), "StatusLine")->toolTip(), Status());
-
-    LoadExample();
-    EXPECT_EQ(Status(), QStringLiteral("Loaded %1 maps.").arg(List()->count()));
 }
 
 TEST_F(MainWindowTest, TabLeavesTheInformationBoxAndEnterInAFileBoxLoads) {

@@ -101,8 +101,8 @@ TEST_F(OptionsWindowTest, IsCreatedHiddenWithItsCaptionAndNoRangeShown) {
     EXPECT_EQ(window.CurrentRange(), -1);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     // The figure section stands right of the 507 pixels of the first two,
-    // its thirty-one settings one under the other.
-    EXPECT_EQ(window.size(), QSize(777, 925));
+    // its settings one under the other.
+    EXPECT_EQ(window.size(), QSize(777, 953));
 }
 
 TEST_F(OptionsWindowTest, OpeningShowsTheCopiesWithNoRangeSelectedAndTheEditorBlank) {
