@@ -992,8 +992,7 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
                 row.Marker = Utf8AsWindows1252(row.Marker);
             }
         }
-        annotations.MarkerStyles =
-            PlaceMarkerStyles(table, maps, DrawnMarkers(), &maps_, warnings);
+        annotations.MarkerStyles = PlaceMarkerStyles(table, maps, DrawnMarkers(), &maps_, warnings);
     }
     if (pairsTable_) {
         annotations.LinkPairs = PlaceLinkPairs(PairsInLoadedEncoding(*pairsTable_), maps,
