@@ -1187,7 +1187,6 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
     canvas->surface().SetTextEncoding(encoding_);
     ProgressSurface surface(canvas->surface(), maps.size(),
                             ProgressPart(progress, 0, commitWorks ? kDrawShare : kProgressSteps));
-    std::vector<std::string> warnings;
     const FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
     DrawReport report =
         DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations);
