@@ -102,6 +102,12 @@ void ReadFigureOption(CliRequest& request, const FigureSettingField& field, std:
                                      QuoteArgument(text) + " is less than " +
                                      LengthText(field.Least) + ", the least it takes.");
                 }
+                if (field.Greatest != kGreatestInt32) {
+                    throw UsageError("The option " + std::string(option) + " " +
+                                     QuoteArgument(text) + " must be a length from " +
+                                     LengthText(field.Least) + " to " + LengthText(field.Greatest) +
+                                     ".");
+                }
                 throw UsageError("The option " + std::string(option) + " needs a size " +
                                  (field.Least > 0 && field.Greatest == kGreatestInt32
                                       ? "above " + DecimalText(field.Least - 1)

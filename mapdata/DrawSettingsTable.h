@@ -58,34 +58,42 @@ struct DrawSettingField {
     constexpr std::int32_t Default() const { return PageLengths{}.*Member; }
 };
 
-// A page length in 1/100 mm that takes any 32-bit whole number, shown in the
-// options window at top, focusOrder.
+// A page length in 1/100 mm from least up, shown in the options window at
+// top, focusOrder.
 constexpr DrawSettingField PageLength(std::string_view name, std::int32_t PageLengths::*member,
-                                      std::string_view label, int top, int focusOrder) {
-    return {.Name = name, .Label = label, .Member = member, .Top = top, .FocusOrder = focusOrder};
+                                      std::int32_t least, std::string_view label, int top,
+                                      int focusOrder) {
+    return {.Name = name,
+            .Label = label,
+            .Member = member,
+            .Least = least,
+            .Top = top,
+            .FocusOrder = focusOrder};
 }
 
 // The fourteen settings in their record order, which is also the order of
-// the settings file and of the help text.
+// the settings file and of the help text. Nothing is drawn left of or above
+// the page, so margins and lengths start at 0; a page, and a bar, at least
+// 1/100 mm wide.
 inline constexpr std::array kDrawSettingFields{
-    PageLength("LeftMargin", &PageLengths::LeftMargin, "Left margin", 56, 0),
-    PageLength("RightMargin", &PageLengths::RightMargin, "Right margin", 104, 2),
-    PageLength("TopMargin", &PageLengths::TopMargin, "Top margin", 80, 1),
-    PageLength("BottomMargin", &PageLengths::BottomMargin, "Bottom margin", 128, 3),
-    PageLength("PageHeight", &PageLengths::PageHeight, "Page height", 0, 4),
-    PageLength("PageWidth", &PageLengths::PageWidth, "Page width", 24, 5),
-    PageLength("TailLength", &PageLengths::TailLength, "Bar tail length", 160, 6),
-    PageLength("BarWidth", &PageLengths::BarWidth, "Bar width", 184, 7),
-    PageLength("PreBendLength", &PageLengths::PreBendLength, "Line pre-bend length", 216, 8),
-    PageLength("SpacingLineLength", &PageLengths::SpacingLineLength, "cM spacing line length", 240,
-               9),
-    PageLength("FrameworkLineLength", &PageLengths::FrameworkLineLength,
+    PageLength("LeftMargin", &PageLengths::LeftMargin, 0, "Left margin", 56, 0),
+    PageLength("RightMargin", &PageLengths::RightMargin, 0, "Right margin", 104, 2),
+    PageLength("TopMargin", &PageLengths::TopMargin, 0, "Top margin", 80, 1),
+    PageLength("BottomMargin", &PageLengths::BottomMargin, 0, "Bottom margin", 128, 3),
+    PageLength("PageHeight", &PageLengths::PageHeight, 1, "Page height", 0, 4),
+    PageLength("PageWidth", &PageLengths::PageWidth, 1, "Page width", 24, 5),
+    PageLength("TailLength", &PageLengths::TailLength, 0, "Bar tail length", 160, 6),
+    PageLength("BarWidth", &PageLengths::BarWidth, 1, "Bar width", 184, 7),
+    PageLength("PreBendLength", &PageLengths::PreBendLength, 0, "Line pre-bend length", 216, 8),
+    PageLength("SpacingLineLength", &PageLengths::SpacingLineLength, 0, "cM spacing line length",
+               240, 9),
+    PageLength("FrameworkLineLength", &PageLengths::FrameworkLineLength, 0,
                "Framework marker line length", 264, 10),
-    PageLength("AncillaryLineLength", &PageLengths::AncillaryLineLength,
+    PageLength("AncillaryLineLength", &PageLengths::AncillaryLineLength, 0,
                "Ancillary marker line length", 288, 11),
-    PageLength("TextPadding", &PageLengths::TextPadding, "Text left/right padding", 320, 12),
+    PageLength("TextPadding", &PageLengths::TextPadding, 0, "Text left/right padding", 320, 12),
     // Only the command line and the settings file set the room between maps.
-    PageLength("MapSpacing", &PageLengths::MapSpacing, "", 0, 0),
+    PageLength("MapSpacing", &PageLengths::MapSpacing, 0, "", 0, 0),
 };
 
 // The value a setting holds, of the type its kind gives.

@@ -130,7 +130,9 @@ inline constexpr std::array kFigureSettingFields{
         .Name = "FontHeight",
         .Number = &FigureSettings::FontHeight,
         .Unit = SettingUnit::HundredthMillimetre,
+        // Up to 100 pt: larger letters than a poster's heading are a slip.
         .Least = 1,
+        .Greatest = 3528,
         .Option = "--font-size",
         .OptionValue = "LENGTH",
         .OptionHelp = "the height of every text, as 7pt",
@@ -142,7 +144,10 @@ inline constexpr std::array kFigureSettingFields{
         .Name = "LineWidth",
         .Number = &FigureSettings::LineWidth,
         .Unit = SettingUnit::HundredthMillimetre,
-        .Least = 0,
+        // A line of no width is drawn by no program alike; 10 mm is far
+        // beyond any line of a figure.
+        .Least = 1,
+        .Greatest = 1000,
         .Option = "--line-width",
         .OptionValue = "LENGTH",
         .OptionHelp = "the width of every line, as 0.5pt",

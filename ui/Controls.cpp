@@ -95,6 +95,7 @@ void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
 
 NumberBox::NumberBox(QWidget* parent) : QAbstractSpinBox(parent) {
     connect(lineEdit(), &QLineEdit::textChanged, this, &NumberBox::ShowValidity);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &NumberBox::TextChanged);
     SetValue(0);
 }
 

@@ -84,6 +84,10 @@ class NumberBox : public QAbstractSpinBox {
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
+  signals:
+    // The text changed, typed or set.
+    void TextChanged();
+
   protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/OptionsWindow.h"
 #include "platform/Windows1252.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include "mapdata/DrawSettingsTable.h"
 #include "mapdata/FigureSettingsTable.h"
 #include "mapdata/Lengths.h"
+#include "platform/TextMetrics.h"
 #include "ui/Controls.h"
 
 namespace karvello {
@@ -115,6 +117,28 @@ void ShowChoice(QComboBox& list, const FigureSettingField& field, const std::str
         at = list.count() - 1;
     }
     list.setCurrentIndex(at);
+}
+
+// A length in 1/100 mm as the window names it: "35.28 mm".
+std::string MillimetreText(std::int32_t hundredths) {
+    std::string text = QString::number(hundredths / 100.0, 'f', 2).toStdString();
+    while (text.back() == '0') {
+        text.pop_back();
+    }
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text + " mm";
+}
+
+// The range of a length setting as the window names it: "from 0.01 mm to
+// 35.28 mm", "from 1 mm".
+std::string LengthRangeText(std::int32_t least, std::int32_t greatest) {
+    std::string text = "from " + MillimetreText(least);
+    if (greatest != kGreatestInt32) {
+        text += " to " + MillimetreText(greatest);
+    }
+    return text;
 }
 
 constexpr int kFigureLeft = 296 + 232; // beside the colour ranges
@@ -236,6 +260,22 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
     saveSettings->setToolTip(QStringLiteral("Every setting, the colours and the annotations into "
                                             "a settings file"));
 
+    // The reasons of the controls that are wrong stand below the page
+    // lengths, as long as the figure settings' column leaves room.
+    problemsLabel_ = Named(new QLabel(this), "LabelProblems");
+    problemsLabel_->setTextFormat(Qt::PlainText);
+    problemsLabel_->setWordWrap(true);
+    problemsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    problemsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problemsLabel_->setAutoFillBackground(true);
+    {
+        QPalette colours = problemsLabel_->palette();
+        colours.setColor(QPalette::Window, ErrorColour());
+        problemsLabel_->setPalette(colours);
+    }
+    problemsLabel_->setGeometry(8, 372, 497, std::max(96, buttonsTop + 25 - 372));
+    problemsLabel_->hide();
+
     Named(new DividerLine(DividerLine::Edge::Bottom, this), "RuleAboveButtons")
         ->Place(272, 312, 233, 10);
     okButton_ = AddButton(this, "ButtonOk", "OK", QRect(280, 328, 75, 25));
@@ -275,6 +315,21 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
     connect(removeRangeButton_, &QPushButton::clicked, this, &OptionsWindow::RemoveRangeClick);
     connect(loadSettings, &QPushButton::clicked, this, &OptionsWindow::LoadSettingsClick);
     connect(saveSettings, &QPushButton::clicked, this, &OptionsWindow::SaveSettingsClick);
+    // Every control is checked as it changes.
+    for (const auto& [field, box] : settingBoxes_) {
+        connect(box, &NumberBox::TextChanged, this, &OptionsWindow::CheckControls);
+    }
+    for (const auto& [field, control] : figureControls_) {
+        if (auto* tick = qobject_cast<QCheckBox*>(control)) {
+            connect(tick, &QCheckBox::toggled, this, &OptionsWindow::CheckControls);
+        } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+            connect(spin, &QSpinBox::valueChanged, this, &OptionsWindow::CheckControls);
+        } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+            connect(list, &QComboBox::currentIndexChanged, this, &OptionsWindow::CheckControls);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            connect(edit, &QLineEdit::textChanged, this, &OptionsWindow::CheckControls);
+        }
+    }
 
     // The window encloses its controls, a rule's full rectangle included.
     setFixedSize(childrenRect().united(QRect(0, 0, 272 + 9, 361)).size());
@@ -323,6 +378,7 @@ QString OptionsWindow::RangeEntryText(const ColourRange& range, const MarkerTabl
 }
 
 void OptionsWindow::FillControls() {
+    filling_ = true;
     for (const auto& [field, box] : settingBoxes_) {
         box->SetValue(settings_.*field->Member);
     }
@@ -353,6 +409,8 @@ void OptionsWindow::FillControls() {
             break;
         }
     }
+    filling_ = false;
+    CheckControls();
     {
         const QSignalBlocker blocker(rangeList_);
         rangeList_->clear();
@@ -451,12 +509,29 @@ void OptionsWindow::DefaultColourClick() {
     }
 }
 
-bool OptionsWindow::TakeControls() {
-    PageLengths settings = settings_;
+std::vector<OptionsWindow::ControlProblem>
+OptionsWindow::ReadControls(PageLengths& settings, FigureSettings& figure) const {
+    std::vector<ControlProblem> problems;
+    const auto refuse = [&problems](QWidget* control, std::string_view label,
+                                    const std::string& rule, const QString& value) {
+        problems.push_back(
+            {control, QStringLiteral("The setting \"%1\" must be %2, not %3.")
+                          .arg(FromView(label), QString::fromStdString(rule), value.left(100))});
+    };
+    // Every value goes through its row, as a settings file's and the command
+    // line's do.
     for (const auto& [field, box] : settingBoxes_) {
+        if (!box->HoldsWholeNumber()) {
+            refuse(box, field->Label, DrawSettingValueRule(*field),
+                   u'"' + box->Text().trimmed() + u'"');
+            continue;
+        }
         ApplyDrawSetting(settings, *field, box->Value());
+        if (!DrawSettingAllows(*field, settings.*field->Member)) {
+            refuse(box, field->Label, DrawSettingValueRule(*field),
+                   QString::fromStdString(DecimalText(settings.*field->Member)));
+        }
     }
-    FigureSettings figure = figure_;
     for (const auto& [field, control] : figureControls_) {
         switch (field->Control) {
         case FigureControl::WrapRows: {
@@ -475,10 +550,11 @@ bool OptionsWindow::TakeControls() {
             const std::int64_t width =
                 std::int64_t{settings.PageWidth} - std::int64_t{settings.RightMargin};
             if (width <= 0 || width > INT32_MAX) {
-                dialogs_.ShowError(this, QStringLiteral("The page width less the right margin (%1) "
-                                                        "leaves no room for a row of maps.")
-                                             .arg(width));
-                return false;
+                problems.push_back(
+                    {control, QStringLiteral("The page width less the right margin (%1) leaves "
+                                             "no room for a row of maps.")
+                                  .arg(width)});
+                continue;
             }
             figure.*field->Number = static_cast<std::int32_t>(width);
             break;
@@ -504,13 +580,21 @@ bool OptionsWindow::TakeControls() {
             }
             const std::optional<std::int32_t> length = ParseLength(text.toStdString());
             if (!length) {
-                control->setFocus();
-                dialogs_.ShowError(
-                    this, QStringLiteral("The %1 \"%2\" is not a length: give a whole number of "
-                                         "1/100 mm, or a number with mm, cm, in or pt (7pt), or "
-                                         "nothing for the usual one.")
-                              .arg(FromView(field->Label).toLower(), text.left(100)));
-                return false;
+                problems.push_back(
+                    {control, QStringLiteral("The %1 \"%2\" is not a length: give a whole number "
+                                             "of 1/100 mm, or a number with mm, cm, in or pt "
+                                             "(7pt), or nothing for the usual one.")
+                                  .arg(FromView(field->Label).toLower(), text.left(100))});
+                continue;
+            }
+            // A length typed is one of the row's range, as the command line
+            // takes it; the empty box stands for the default.
+            if (!InFigureSettingRange(*field, *length)) {
+                refuse(control, field->Label,
+                       "a length " + LengthRangeText(field->Least, field->Greatest) +
+                           ", or nothing for the usual one",
+                       u'"' + text + u'"');
+                continue;
             }
             figure.*field->Number = *length;
             break;
@@ -526,36 +610,70 @@ bool OptionsWindow::TakeControls() {
                 static_cast<QComboBox*>(control)->currentData().toString().toStdString();
             break;
         }
-    }
-    // Every value goes through its row, as a settings file's and the command
-    // line's do; the first one the row does not take is named.
-    for (const auto& [field, box] : settingBoxes_) {
-        if (!DrawSettingAllows(*field, settings.*field->Member)) {
-            RefuseValue(box, field->Label, DrawSettingValueRule(*field),
-                        DecimalText(settings.*field->Member));
-            return false;
+        if (!FigureSettingAllows(*field, figure)) {
+            refuse(control, field->Label, FigureSettingRule(*field),
+                   QString::fromStdString(FigureSettingValueText(figure, *field)));
+        } else if (field->Text == &FigureSettings::FontFace && !figure.FontFace.empty()) {
+            // Refused here rather than only when a drawing needs it.
+            try {
+                static_cast<void>(FigureTextFont(figure.FontFace, 0));
+            } catch (const KarvelloError& error) {
+                problems.push_back({control, ErrorBoxText(error.what())});
+            }
         }
+    }
+    return problems;
+}
+
+void OptionsWindow::CheckControls() {
+    if (filling_) {
+        return;
+    }
+    PageLengths settings = settings_;
+    FigureSettings figure = figure_;
+    const std::vector<ControlProblem> problems = ReadControls(settings, figure);
+    const auto show = [&problems](QWidget* control, const QString& hint) {
+        const auto problem =
+            std::find_if(problems.begin(), problems.end(),
+                         [control](const ControlProblem& p) { return p.Control == control; });
+        QPalette colours = control->palette();
+        colours.setColor(QPalette::Base,
+                         problem != problems.end()
+                             ? ErrorColour()
+                             : QApplication::palette(control).color(QPalette::Base));
+        control->setPalette(colours);
+        control->setToolTip(problem == problems.end() ? hint
+                            : hint.isEmpty()          ? problem->Text
+                                                      : problem->Text + u'\n' + hint);
+    };
+    for (const auto& [field, box] : settingBoxes_) {
+        show(box, QString());
     }
     for (const auto& [field, control] : figureControls_) {
-        if (!FigureSettingAllows(*field, figure)) {
-            RefuseValue(control, field->Label, FigureSettingRule(*field),
-                        FigureSettingValueText(figure, *field));
-            return false;
-        }
+        show(control, FromView(field->Hint));
+    }
+    QStringList lines;
+    for (const ControlProblem& problem : problems) {
+        lines << problem.Text;
+    }
+    problemsLabel_->setText(lines.join(u'\n'));
+    problemsLabel_->setVisible(!problems.empty());
+    okButton_->setEnabled(problems.empty());
+}
+
+bool OptionsWindow::TakeControls() {
+    PageLengths settings = settings_;
+    FigureSettings figure = figure_;
+    const std::vector<ControlProblem> problems = ReadControls(settings, figure);
+    if (!problems.empty()) {
+        problems.front().Control->setFocus();
+        dialogs_.ShowError(this, problems.front().Text);
+        return false;
     }
     settings_ = settings;
     figure_ = figure;
     defaultColour_ = defaultColourSwatch_->Colour();
     return true;
-}
-
-void OptionsWindow::RefuseValue(QWidget* control, std::string_view label, const std::string& rule,
-                                const std::string& value) {
-    control->setFocus();
-    dialogs_.ShowError(this, QStringLiteral("The setting \"%1\" must be %2, not %3.")
-                                 .arg(QString::fromUtf8(label.data(), label.size()),
-                                      QString::fromStdString(rule),
-                                      QString::fromStdString(value).left(100)));
 }
 
 void OptionsWindow::OkClick() {

@@ -92,15 +92,25 @@ class OptionsWindow : public QDialog {
     void RemoveRangeClick();
     void LoadSettingsClick();
     void SaveSettingsClick();
-    // Takes every box into the working copies. A figure length that is not
-    // one, or a value that its setting's row does not take (such as a
-    // resolution of 0 handed in), is named in an error box, and false
+    // What is wrong with one control's value, in words that name the
+    // setting, what it must be and the value it has.
+    struct ControlProblem {
+        QWidget* Control = nullptr;
+        QString Text;
+    };
+    // Reads every control into settings and figure, which start as the
+    // working copies, through the rows of the settings tables; a value that
+    // its row does not take (typed, or handed in, such as a resolution of 0)
+    // and a font that is not installed are problems, in the window's order.
+    std::vector<ControlProblem> ReadControls(PageLengths& settings, FigureSettings& figure) const;
+    // Checks every control as it changes: a wrong one turns red with its
+    // reason in its tooltip and in the list below the page lengths, and OK
+    // waits while any is wrong.
+    void CheckControls();
+    // Takes every box into the working copies. While a control is wrong,
+    // its reason is named in an error box, the control focused, and false
     // returned with nothing taken.
     bool TakeControls();
-    // Focuses the control and names the setting, what it must be and the
-    // value it has.
-    void RefuseValue(QWidget* control, std::string_view label, const std::string& rule,
-                     const std::string& value);
 
     // Selects entry row (-1 for none) without running RangeListClick.
     void SelectRangeEntry(int row);
@@ -123,6 +133,11 @@ class OptionsWindow : public QDialog {
     std::vector<std::pair<const FigureSettingField*, QWidget*>> figureControls_;
     ColourSwatch* defaultColourSwatch_ = nullptr;
     QListWidget* rangeList_ = nullptr;
+    // While FillControls fills the controls, their changes are not checked
+    // one by one.
+    bool filling_ = false;
+    // The reasons of the controls that are wrong, one a line.
+    QLabel* problemsLabel_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* newRangeButton_ = nullptr;

@@ -167,9 +167,9 @@ TEST_F(CommandLineTest, FilesInTheWrongBoxesWarnOnStandardErrorAndDrawStillFails
 
 TEST_F(CommandLineTest, APageWithNoRoomForTheBarsIsDrawnWithAWarning) {
     const Outcome draw = RunKarvello(
-        {"draw", input, output, "-o", folder.Path("flat.emf"), "--set", "PageHeight=0"});
+        {"draw", input, output, "-o", folder.Path("flat.emf"), "--set", "PageHeight=1"});
     EXPECT_EQ(draw.status, 0);
-    EXPECT_EQ(draw.err, "karvello: warning: The page height (0) leaves no room for the bars: it "
+    EXPECT_EQ(draw.err, "karvello: warning: The page height (1) leaves no room for the bars: it "
                         "must be more than the top and bottom margins and twice the bar tail "
                         "length (2600 together), or the maps are drawn upside down over each "
                         "other.\n");
@@ -914,8 +914,8 @@ TEST(CommandLineDrawTest, ASettingsFileValueOutsideItsRangeIsNamedWithTheRange) 
         {"\"Dpi\": 0", "the field \"Dpi\" must be a whole number from 1, not 0."},
         {"\"Dpi\": -5", "the field \"Dpi\" must be a whole number from 1, not -5."},
         {"\"FontHeight\": -300",
-         "the field \"FontHeight\" must be a whole number of 1/100 mm from 1, or 0 (the default), "
-         "not -300."},
+         "the field \"FontHeight\" must be a whole number of 1/100 mm from 1 to 3528, or 0 (the "
+         "default), not -300."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.figure);

@@ -53,7 +53,7 @@ TEST(ParseCommandLineTest, CommandsAndOptionsBecomeTheRequest) {
     CliRequest everything = Draw("maps.svg");
     everything.MapList = "1,3-5";
     everything.FlipLists = {"2,4", "6"};
-    everything.Settings = {{"TopMargin", 500}, {"LeftMargin", -20}};
+    everything.Settings = {{"TopMargin", 500}, {"LeftMargin", 20}};
     everything.DefaultColour = 0x3412FF;
     everything.Ranges = {{"0-3", 0x0000FF}, {"A-1-B=2", 0x00FF00}};
 
@@ -98,7 +98,7 @@ TEST(ParseCommandLineTest, CommandsAndOptionsBecomeTheRequest) {
         {"long output option with =", {"draw", "in.raw", "out.txt", "--output=out.emf"}, Draw()},
         {"every option, flips gathered, settings in order",
          {"draw", "in.raw", "out.txt", "-o", "maps.svg", "--maps", "1,3-5", "--flip", "2,4",
-          "--set", "TopMargin=500", "--flip=6", "--set=LeftMargin=-20", "--default-colour",
+          "--set", "TopMargin=500", "--flip=6", "--set=LeftMargin=20", "--default-colour",
           "#FF1234", "--range", "0-3=#ff0000", "--range", "A-1-B=2=#00FF00"},
          everything},
         {"every figure option, with and without =",
@@ -172,11 +172,14 @@ TEST(ParseCommandLineTest, WhatIsNotACommandIsAUsageErrorThatSaysWhy) {
          "Cannot read --set \"TopMargin\": write it as Field=value."},
         {"setting past 32 bits",
          {"draw", "a", "b", "-o", "x.emf", "--set", "TopMargin=2147483648"},
-         "Cannot read the value of --set \"TopMargin=2147483648\": it must be a whole number of 32 "
-         "bits."},
+         "Cannot read the value of --set \"TopMargin=2147483648\": it must be a whole number "
+         "from 0."},
         {"setting not a whole number",
          {"draw", "a", "b", "-o", "x.emf", "--set", "TopMargin=5.5"},
-         "Cannot read the value of --set \"TopMargin=5.5\": it must be a whole number of 32 bits."},
+         "Cannot read the value of --set \"TopMargin=5.5\": it must be a whole number from 0."},
+        {"setting below its range",
+         {"draw", "a", "b", "-o", "x.emf", "--set", "BarWidth=-500"},
+         "Cannot read the value of --set \"BarWidth=-500\": it must be a whole number from 1."},
         {"range without colour",
          {"draw", "a", "b", "-o", "x.emf", "--range", "0-3"},
          "Cannot read --range \"0-3\": write it as FROM-TO=#RRGGBB."},
@@ -202,7 +205,13 @@ TEST(ParseCommandLineTest, WhatIsNotACommandIsAUsageErrorThatSaysWhy) {
          "Cannot read --per-row \"0\": it must be a whole number from 1."},
         {"a font size of nothing",
          {"draw", "a", "b", "-o", "x.emf", "--font-size", "0pt"},
-         "The option --font-size needs a size above 0."},
+         "The option --font-size \"0pt\" must be a length from 0.01mm to 35.28mm."},
+        {"a font size of 500 pt",
+         {"draw", "a", "b", "-o", "x.emf", "--font-size", "500pt"},
+         "The option --font-size \"500pt\" must be a length from 0.01mm to 35.28mm."},
+        {"a line width of nothing",
+         {"draw", "a", "b", "-o", "x.emf", "--line-width", "0"},
+         "The option --line-width \"0\" must be a length from 0.01mm to 10mm."},
         {"a flag given a value",
          {"draw", "a", "b", "-o", "x.emf", "--group-maps=yes"},
          "The option --group-maps takes no value."},
@@ -253,12 +262,12 @@ TEST(ParseCommandLineTest, EverySettingIsSetByItsNameAndNamedInTheHelp) {
     for (const auto& [name, member] : rows) {
         SCOPED_TRACE(name);
         const CliRequest request =
-            ParseCommandLine({"draw", "a", "b", "-o", "x.emf", "--set", std::string(name) + "=-7"});
+            ParseCommandLine({"draw", "a", "b", "-o", "x.emf", "--set", std::string(name) + "=7"});
         ASSERT_EQ(request.Settings.size(), 1u);
         PageLengths settings;
         ASSERT_TRUE(SetDrawSetting(settings, request.Settings[0].Field, request.Settings[0].Value));
         PageLengths expected;
-        expected.*member = -7;
+        expected.*member = 7;
         EXPECT_EQ(settings, expected);
         EXPECT_NE(usage.find(std::string(" ") + name), std::string::npos);
     }

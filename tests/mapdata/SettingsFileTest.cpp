@@ -26,7 +26,7 @@ MarkerTable Markers() {
 AllSettings Changed() {
     AllSettings file;
     file.Draw.BarWidth = 150;
-    file.Draw.MapSpacing = -20;
+    file.Draw.MapSpacing = 20;
     file.Figure.RowWidth = 17500;
     file.Figure.FontFace = "Liberation \"Sans\"\n";
     file.Figure.FontHeight = 247;
@@ -134,15 +134,15 @@ TEST(SettingsFileTest, AFigureValueOutsideItsRangeIsRefusedWithTheRange) {
         {"\"Dpi\": 0", "the field \"Dpi\" must be a whole number from 1, not 0."},
         {"\"Dpi\": -5", "the field \"Dpi\" must be a whole number from 1, not -5."},
         {"\"FontHeight\": -300",
-         "the field \"FontHeight\" must be a whole number of 1/100 mm from 1, or 0 (the "
+         "the field \"FontHeight\" must be a whole number of 1/100 mm from 1 to 3528, or 0 (the "
          "default), not -300."},
         {"\"MapsPerRow\": -1",
          "the field \"MapsPerRow\" must be a whole number from 1, or 0 (the default), not -1."},
         {"\"RowWidth\": -17500", "the field \"RowWidth\" must be a whole number of 1/100 mm from "
                                  "100, or 0 (the default), not -17500."},
         {"\"LineWidth\": -2",
-         "the field \"LineWidth\" must be a whole number of 1/100 mm from 0, or -1 (the default), "
-         "not -2."},
+         "the field \"LineWidth\" must be a whole number of 1/100 mm from 1 to 1000, or -1 (the "
+         "default), not -2."},
         {"\"Margin\": -5",
          "the field \"Margin\" must be a whole number of 1/100 mm from 0, or -1 (the default), not "
          "-5."},

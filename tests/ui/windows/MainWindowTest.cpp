@@ -497,18 +497,18 @@ TEST_F(MainWindowTest, DrawWritesTheTickedMapsToTheNameChosen) {
 TEST_F(MainWindowTest, DrawWarnsInTheStatusLineWhenThePageLeavesNoRoomForTheBars) {
     LoadExample();
     dialogs.options = [&](OptionsWindow& window) {
-        Child<NumberBox>(window, "SpinPageHeight")->SetText(QStringLiteral("12.5"));
+        Child<NumberBox>(window, "SpinPageHeight")->SetValue(1);
         QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
         return window.result();
     };
     Click("ButtonOptions");
-    ASSERT_EQ(form().workspace().Settings().PageHeight, 0);
+    ASSERT_EQ(form().workspace().Settings().PageHeight, 1);
     List()->item(0)->setCheckState(Qt::Checked);
     dialogs.saveAnswers = {QStringLiteral("/tmp/maps.emf")};
     Click("ButtonDraw");
     EXPECT_TRUE(dialogs.errors.empty()) << "a warning, not a refusal";
     EXPECT_EQ(canvases.commits, (std::vector<std::string>{"/tmp/maps.emf"}));
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("The page height (0) leaves no room")))
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("The page height (1) leaves no room")))
         << Status().toStdString();
 }
 

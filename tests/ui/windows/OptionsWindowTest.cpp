@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "mapdata/FigureSettingsTable.h"
 #include "mapdata/SettingsFile.h"
@@ -259,11 +260,11 @@ TEST_F(OptionsWindowTest, RemoveSelectsTheNextRangeOrNoneAfterTheLast) {
     EXPECT_EQ(window.ColourRanges(), (ColourRangeList{{0, 0, 1}}));
 }
 
-TEST_F(OptionsWindowTest, OkTakesEveryBoxAsAnIntegerAndAnythingElseAsZero) {
+TEST_F(OptionsWindowTest, OkTakesEveryBoxAsAWholeNumber) {
     Open({});
-    Child<NumberBox>(window, "SpinTopMargin")->SetText(QString());
-    Child<NumberBox>(window, "SpinRightMargin")->SetValue(-50);
-    Child<NumberBox>(window, "SpinBarWidth")->SetText(QStringLiteral("2.5"));
+    Child<NumberBox>(window, "SpinTopMargin")->SetText(QStringLiteral("0"));
+    Child<NumberBox>(window, "SpinRightMargin")->SetValue(50);
+    Child<NumberBox>(window, "SpinBarWidth")->SetText(QStringLiteral("+25"));
     Child<NumberBox>(window, "SpinAncillaryLineLength")->SetValue(777);
     dialogs.colourAnswers = {RgbColour{0x00010203}};
     QTest::mouseClick(Child<ColourSwatch>(window, "SwatchDefaultColour"), Qt::RightButton);
@@ -271,8 +272,8 @@ TEST_F(OptionsWindowTest, OkTakesEveryBoxAsAnIntegerAndAnythingElseAsZero) {
     EXPECT_EQ(window.result(), OptionsWindow::kResultOk);
     PageLengths expected = settings;
     expected.TopMargin = 0;
-    expected.RightMargin = -50;
-    expected.BarWidth = 0;
+    expected.RightMargin = 50;
+    expected.BarWidth = 25;
     expected.AncillaryLineLength = 777;
     EXPECT_EQ(window.Settings(), expected) << "MapSpacing passes through unchanged";
     EXPECT_EQ(window.DefaultColour(), 0x00010203u);
@@ -389,11 +390,9 @@ TEST_F(OptionsWindowTest, SettingsWithChoicesArePickedFromTheirRowsChoices) {
     window.show();
     window.setResult(0);
     EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->currentText(), QStringLiteral("some"));
-    Click("ButtonOk");
-    EXPECT_EQ(window.result(), 0);
-    ASSERT_EQ(dialogs.errors.size(), 1U);
-    EXPECT_EQ(dialogs.errors[0], QStringLiteral("The setting \"Labels\" must be one of all, none, "
-                                                "not \"some\"."));
+    EXPECT_FALSE(Child<QPushButton>(window, "ButtonOk")->isEnabled());
+    EXPECT_EQ(Child<QLabel>(window, "LabelProblems")->text(),
+              QStringLiteral("The setting \"Labels\" must be one of all, none, not \"some\"."));
     window.HandIn(AllSettings{}, Markers({"A1"}), CharacterEncoding::Windows1252);
     window.FillControls();
     EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->count(), 2);
@@ -431,8 +430,8 @@ TEST_F(OptionsWindowTest, AValueItsRowDoesNotTakeIsNamedAndOkWaits) {
          QStringLiteral("The setting \"Edge room\" must be a whole number of 1/100 mm from 0, or "
                         "-1 (the default), not -5.")},
         {"a negative font height", [](FigureSettings& f) { f.FontHeight = -300; }, "EditFontHeight",
-         QStringLiteral("The setting \"Font size\" must be a whole number of 1/100 mm from 1, or 0 "
-                        "(the default), not -300.")},
+         QStringLiteral("The setting \"Font size\" must be a whole number of 1/100 mm from 1 to "
+                        "3528, or 0 (the default), not -300.")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -442,9 +441,10 @@ TEST_F(OptionsWindowTest, AValueItsRowDoesNotTakeIsNamedAndOkWaits) {
         window.HandIn(handed, Markers({"A1"}), CharacterEncoding::Windows1252);
         window.FillControls();
         window.show();
-        window.setResult(0);
-        Click("ButtonOk");
-        EXPECT_EQ(window.result(), 0) << "the window stays open";
+        EXPECT_FALSE(Child<QPushButton>(window, "ButtonOk")->isEnabled()) << "OK waits";
+        EXPECT_EQ(Child<QLabel>(window, "LabelProblems")->text(), row.message);
+        // Saving the settings names it too, in a box, at the control.
+        Click("ButtonSaveSettings");
         ASSERT_EQ(dialogs.errors.size(), 1U);
         EXPECT_EQ(dialogs.errors[0], row.message);
         EXPECT_EQ(window.focusWidget(), Child<QWidget>(window, row.control));
@@ -453,11 +453,8 @@ TEST_F(OptionsWindowTest, AValueItsRowDoesNotTakeIsNamedAndOkWaits) {
     // A typed face longer than a metafile holds is named too.
     window.HandIn(AllSettings{}, Markers({"A1"}), CharacterEncoding::Windows1252);
     window.FillControls();
-    dialogs.errors.clear();
     Type("EditFontFace", "Thirty-two characters make faces");
-    Click("ButtonOk");
-    ASSERT_EQ(dialogs.errors.size(), 1U);
-    EXPECT_EQ(dialogs.errors[0],
+    EXPECT_EQ(Child<QLabel>(window, "LabelProblems")->text(),
               QStringLiteral("The setting \"Font\" must be a text of 1 to 31 characters, or empty "
                              "(the default), not \"Thirty-two characters make faces\"."));
 }
@@ -491,19 +488,92 @@ TEST_F(OptionsWindowTest, NamesOfAUtfEightTableKeepTheirCharactersOverALoadedSet
     EXPECT_EQ(Entries(), expected);
 }
 
-TEST_F(OptionsWindowTest, ALengthThatIsNoneIsNamedAndOkWaits) {
+// Each box is checked as it changes, against its setting's row: a wrong one
+// turns red with its reason, which the list below the page lengths gives too,
+// and OK waits until every box is right.
+TEST_F(OptionsWindowTest, AWrongBoxTurnsRedWithItsReasonAndOkWaits) {
+    struct Row {
+        const char* name;
+        const char* control;
+        const char* typed;
+        QString reason;
+    };
+    const std::vector<Row> rows = {
+        {"a negative bar width", "SpinBarWidth", "-500",
+         QStringLiteral("The setting \"Bar width\" must be a whole number from 1, not -500.")},
+        {"no page height", "SpinPageHeight", "0",
+         QStringLiteral("The setting \"Page height\" must be a whole number from 1, not 0.")},
+        {"a negative margin", "SpinLeftMargin", "-20",
+         QStringLiteral("The setting \"Left margin\" must be a whole number from 0, not -20.")},
+        {"a bar width that is no whole number", "SpinBarWidth", "2.5",
+         QStringLiteral("The setting \"Bar width\" must be a whole number from 1, not \"2.5\".")},
+        {"no line width", "EditLineWidth", "0",
+         QStringLiteral("The setting \"Line width\" must be a length from 0.01 mm to 10 mm, or "
+                        "nothing for the usual one, not \"0\".")},
+        {"no font size", "EditFontHeight", "0pt",
+         QStringLiteral("The setting \"Font size\" must be a length from 0.01 mm to 35.28 mm, or "
+                        "nothing for the usual one, not \"0pt\".")},
+        {"a font size of 500 pt", "EditFontHeight", "500pt",
+         QStringLiteral("The setting \"Font size\" must be a length from 0.01 mm to 35.28 mm, or "
+                        "nothing for the usual one, not \"500pt\".")},
+        {"a figure height under 1 mm", "EditHeight", "0.5mm",
+         QStringLiteral("The setting \"Figure height\" must be a length from 1 mm, or nothing "
+                        "for the usual one, not \"0.5mm\".")},
+        {"a length that is none", "EditMargin", "2 furlongs",
+         QStringLiteral("The edge room \"2 furlongs\" is not a length: give a whole number of "
+                        "1/100 mm, or a number with mm, cm, in or pt (7pt), or nothing for the "
+                        "usual one.")},
+        {"a font that is not installed", "EditFontFace", "Karvello No Such Face",
+         QStringLiteral("The font \"Karvello No Such Face\" is not installed, so text in it "
+                        "cannot be measured. Install it, or choose an installed face such as "
+                        "\"Liberation Sans\"")},
+    };
+    const auto red = [](QWidget* control) {
+        return control->palette().color(QPalette::Base) == ErrorColour();
+    };
+    auto* problems = Child<QLabel>(window, "LabelProblems");
+    auto* ok = Child<QPushButton>(window, "ButtonOk");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Open({});
+        window.show();
+        auto* control = Child<QWidget>(window, row.control);
+        ASSERT_FALSE(red(control));
+        ASSERT_TRUE(problems->isHidden());
+        const auto enter = [&](const char* text) {
+            if (auto* box = qobject_cast<NumberBox*>(control)) {
+                box->SetText(QString::fromUtf8(text));
+            } else {
+                Type(row.control, text);
+            }
+        };
+        enter(row.typed);
+        EXPECT_TRUE(red(control));
+        EXPECT_TRUE(control->toolTip().startsWith(row.reason)) << control->toolTip().toStdString();
+        EXPECT_FALSE(problems->isHidden());
+        EXPECT_EQ(problems->text(), row.reason);
+        EXPECT_FALSE(ok->isEnabled());
+        window.setResult(0);
+        QTest::keyClick(control, Qt::Key_Return);
+        EXPECT_EQ(window.result(), 0) << "Enter does not take it either";
+
+        // Put right, the box is as it was and OK takes the window's values.
+        enter(qobject_cast<NumberBox*>(control) != nullptr ? "100" : "");
+        EXPECT_FALSE(red(control));
+        EXPECT_TRUE(problems->isHidden());
+        EXPECT_TRUE(ok->isEnabled());
+        Click("ButtonOk");
+        EXPECT_EQ(window.result(), OptionsWindow::kResultOk);
+    }
+    EXPECT_TRUE(dialogs.errors.empty()) << "no box is shown for a wrong value";
+
+    // Every wrong box is listed, in the window's order.
     Open({});
-    Type("EditMargin", "2 furlongs");
-    Child<NumberBox>(window, "SpinBarWidth")->SetValue(99);
-    window.setResult(0);
-    Click("ButtonOk");
-    EXPECT_EQ(window.result(), 0) << "the window stays open";
-    ASSERT_EQ(dialogs.errors.size(), 1U);
-    EXPECT_EQ(dialogs.errors[0],
-              QStringLiteral("The edge room \"2 furlongs\" is not a length: give a whole number "
-                             "of 1/100 mm, or a number with mm, cm, in or pt (7pt), or nothing for "
-                             "the usual one."));
-    EXPECT_EQ(window.Settings(), settings) << "nothing is taken";
+    Child<NumberBox>(window, "SpinBarWidth")->SetText(QStringLiteral("-500"));
+    Child<NumberBox>(window, "SpinPageHeight")->SetText(QStringLiteral("0"));
+    EXPECT_EQ(problems->text(),
+              QStringLiteral("The setting \"Page height\" must be a whole number from 1, not 0.\n"
+                             "The setting \"Bar width\" must be a whole number from 1, not -500."));
 }
 
 TEST_F(OptionsWindowTest, SaveSettingsAndLoadSettingsCarryEveryBox) {
