@@ -899,9 +899,13 @@ class FigureLayout {
         for (std::size_t i = 0; compare_ && i + 1 < plans_.size(); i += 2) {
             const double need = RowWidth(i, i + 2);
             if (need > width) {
-                misfit.What = FigureMisfit::Kind::RowTooWide;
+                misfit.What = FigureMisfit::Kind::PairTooWide;
                 misfit.Needed = need + 2.0 * edge_ + 1;
                 misfit.Maps = {maps_[i].MapNumber, maps_[i + 1].MapNumber};
+                for (const LinkageMap* map : {&maps_[i], &maps_[i + 1]}) {
+                    misfit.MapNames.push_back(map->GroupName.empty() ? DecimalText(map->MapNumber)
+                                                                     : map->GroupName);
+                }
                 throw FigureDoesNotFit(std::move(misfit));
             }
         }
@@ -2049,6 +2053,15 @@ std::string MisfitText(const FigureMisfit& misfit, const FitRemedyWords& words) 
                remedies(
                    {"fewer maps in that row of " + words.Rows, words.WiderBox, words.SmallerFont});
     }
+    case FigureMisfit::Kind::PairTooWide:
+        // A pair always stands in one row: only narrower maps make it fit.
+        return "The compared maps " +
+               (misfit.MapNames.size() == 2 ? misfit.MapNames[0] + " and " + misfit.MapNames[1]
+                                            : std::string()) +
+               " do not fit " + Millimetres(misfit.BoxWidth) + " wide side by side: they need " +
+               Millimetres(misfit.Needed) + " with their edge room. " +
+               remedies({words.WiderBox, words.SmallerFont, words.OneNamePerLine, words.ShowOnly,
+                         words.Collapse, words.NoLabels});
     case FigureMisfit::Kind::MapTooWide:
         return "The maps do not fit " + Millimetres(misfit.BoxWidth) + " wide: map " +
                DecimalText(misfit.Maps.empty() ? 0 : misfit.Maps.front()) + " needs " +

@@ -60,9 +60,10 @@ FitRemedyWords CommandLineRemedyWords();
 // Why the maps do not fit their box, as facts that a message words.
 struct FigureMisfit {
     enum class Kind {
-        RowTooWide, // a row that --rows gives is wider than the box
-        MapTooWide, // a map alone is wider than the box
-        TooTall,    // the figure at its least scale is taller than the box
+        RowTooWide,  // a row that --rows gives is wider than the box
+        PairTooWide, // two compared maps side by side are wider than the box
+        MapTooWide,  // a map alone is wider than the box
+        TooTall,     // the figure at its least scale is taller than the box
     };
     Kind What = Kind::TooTall;
     // The box in 1/100 mm; 0: no width (or height) asked for.
@@ -70,8 +71,11 @@ struct FigureMisfit {
     std::int32_t BoxHeight = 0;
     // The width or height that would fit, edge room included, in 1/100 mm.
     double Needed = 0.0;
-    // The maps of the row too wide, or the map too wide, by number.
+    // The maps of the row too wide, the pair or the map too wide, by number.
     std::vector<std::int32_t> Maps;
+    // PairTooWide: the two maps as a message names them, by group name or
+    // else number.
+    std::vector<std::string> MapNames;
     // MapTooWide: whether its labels need the room (else its bar and
     // numbers).
     bool ForLabels = true;

@@ -699,7 +699,45 @@ void Workspace::RenderPreview(PreviewSurface& surface, int boxWidthPx, int boxHe
 }
 
 std::vector<LinkageMap> Workspace::TickedMapCopies() const {
-    return DrawnMaps(nullptr);
+    std::vector<LinkageMap> maps = DrawnMaps(nullptr);
+    ShiftToZero(maps, nullptr);
+    return maps;
+}
+
+void Workspace::ShiftToZero(std::vector<LinkageMap>& maps, FigureAnnotations* annotations) const {
+    if (!figure_.CompareShift) {
+        return;
+    }
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const double shift = maps[i].FirstPosition;
+        maps[i].FirstPosition = 0.0;
+        if (annotations == nullptr || shift == 0.0) {
+            continue;
+        }
+        // What stands on the map moves with it.
+        for (auto* placed : {&annotations->Qtls, &annotations->Sections}) {
+            for (PlacedQtl& interval : *placed) {
+                if (interval.MapIndex != i) {
+                    continue;
+                }
+                QtlInterval& qtl = interval.Qtl;
+                qtl.Start -= shift;
+                qtl.End -= shift;
+                for (std::optional<double>* at : {&qtl.InnerStart, &qtl.InnerEnd, &qtl.Peak}) {
+                    if (*at) {
+                        **at -= shift;
+                    }
+                }
+            }
+        }
+        for (PlacedLodProfile& profile : annotations->LodProfiles) {
+            if (profile.MapIndex == i) {
+                for (double& position : profile.Profile.Positions) {
+                    position -= shift;
+                }
+            }
+        }
+    }
 }
 
 std::vector<LinkageMap> Workspace::DrawnMaps(std::vector<std::string>* warnings) const {
@@ -716,9 +754,6 @@ std::vector<LinkageMap> Workspace::DrawnMaps(std::vector<std::string>* warnings)
         LinkageMap& map = copies.emplace_back(maps_[i]);
         if (map.Flipped) {
             FlipMap(map);
-        }
-        if (figure_.CompareShift) {
-            map.FirstPosition = 0.0;
         }
     };
     if (!figure_.Compare.empty()) {
@@ -913,10 +948,6 @@ std::vector<LinkageMap> Workspace::ComparedPairs(std::vector<std::string>* warni
         for (PlacedMarker& placed : second.Placed) {
             placed.MarkerIndex += offset;
         }
-        if (figure_.CompareShift) {
-            map.FirstPosition = 0.0;
-            second.FirstPosition = 0.0;
-        }
     }
     if (pairs.empty()) {
         std::vector<const LinkageMap*> ours;
@@ -974,11 +1005,13 @@ bool Workspace::AnyTicked() const {
 
 void Workspace::DrawPage(Surface& surface) const {
     RequireTickedMaps();
-    const std::vector<LinkageMap> maps = TickedMapCopies();
+    std::vector<LinkageMap> maps = DrawnMaps(nullptr);
+    FigureAnnotations annotations = AnnotationsFor(maps);
+    ShiftToZero(maps, &annotations);
     surface.SetTextEncoding(encoding_);
     // The page shows what Draw writes; Draw's report tells what it found.
     static_cast<void>(
-        DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), AnnotationsFor(maps)));
+        DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations));
 }
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
@@ -1174,7 +1207,9 @@ DrawReport Workspace::Draw(const std::string& path, const FileCanvasFactory& can
 DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory& canvasFactory,
                                const ProgressFn& progress) const {
     std::vector<std::string> warnings;
-    const std::vector<LinkageMap> maps = DrawnMaps(&warnings);
+    std::vector<LinkageMap> maps = DrawnMaps(&warnings);
+    FigureAnnotations annotations = AnnotationsFor(maps);
+    ShiftToZero(maps, &annotations);
     std::unique_ptr<FileCanvas> canvas = canvasFactory ? canvasFactory(path, figure_) : nullptr;
     if (!canvas) {
         throw KarvelloError("Canvas does not allow drawing. No canvas could be made for \"" + path +

@@ -352,7 +352,12 @@ class Workspace {
     // the same, else read now; none for an empty value. Throws KarvelloError
     // naming the file, the line and the field.
     std::shared_ptr<const Comparison> ComparisonFor(const FigureSettings& figure);
-    // TickedMapCopies, with what the pairing found into warnings.
+    // With CompareShift, each map shifted to start at 0 cM, and the QTL,
+    // sections and LOD profiles placed on it (annotations, if given) by as
+    // much.
+    void ShiftToZero(std::vector<LinkageMap>& maps, FigureAnnotations* annotations) const;
+    // TickedMapCopies before ShiftToZero, with what the pairing found into
+    // warnings.
     std::vector<LinkageMap> DrawnMaps(std::vector<std::string>* warnings) const;
     std::vector<LinkageMap> ComparedPairs(std::vector<std::string>* warnings) const;
     // The figure settings the drawing takes: with a file compared with, the

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -358,6 +360,85 @@ TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
         const std::string message = ErrorOf(parsed({"--compare", r.Compare}));
         EXPECT_EQ(message.rfind(r.Message, 0), 0u) << message;
     }
+}
+
+// --compare-shift moves each compared map to start at 0 cM and what stands
+// on it by as much: its QTL and LOD profile stay at their markers. A pair
+// too wide for the box is refused with advice that fits a pair.
+TEST_F(CommandsTest, CompareShiftMovesTheQtlAndLodProfilesWithTheirMap) {
+    const std::string maps =
+        folder.Write("shifted.csv", "group,marker,position\nA,a,10\nA,b,12\nA,c,20\nB,a,0\n"
+                                    "B,b,5\nB,c,9\n");
+    const std::string qtl =
+        folder.Write("shifted-qtl.csv", "map,name,start,end,colour\nA,q,12,20,#FF0000\n");
+    const std::string lod =
+        folder.Write("shifted-lod.csv", ",chr,pos,lod\nm1,A,10,1\nm2,A,15,4\nm3,A,20,1\n");
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shifted" : "as read");
+        std::vector<std::string> args = {"draw", maps,    "-o", "maps.emf", "--compare",
+                                         "A,B",  "--qtl", qtl,  "--lod",    lod};
+        if (shift) {
+            args.push_back("--compare-shift");
+        }
+        canvas.surface.ClearLog();
+        Run(ParseCommandLine(args));
+        // A's bar (the first), its ticks, the QTL's box and the curve's
+        // slanted lines; y upward.
+        std::string pen;
+        std::vector<std::int64_t> bar;
+        std::vector<std::int64_t> box;
+        std::vector<std::int64_t> ticks;
+        std::vector<std::int64_t> curve;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        for (const std::string& line : canvas.surface.Log()) {
+            std::istringstream in(line);
+            std::string op;
+            in >> op;
+            if (op == "Pen") {
+                in >> pen;
+            } else if (op == "Rectangle") {
+                std::vector<std::int64_t> corners(4);
+                in >> corners[0] >> corners[1] >> corners[2] >> corners[3];
+                if (pen == "0" && bar.empty()) {
+                    bar = corners;
+                } else if (pen == "FF") {
+                    box = corners;
+                }
+            } else if (op == "MoveTo" || op == "LineTo") {
+                std::int64_t toX = 0;
+                std::int64_t toY = 0;
+                in >> toX >> toY;
+                const bool acrossBar =
+                    !bar.empty() && std::min(x, toX) < bar[0] + 1 && std::max(x, toX) > bar[2] - 1;
+                if (op == "LineTo" && pen == "0" && y == toY && acrossBar) {
+                    ticks.push_back(y);
+                } else if (op == "LineTo" && pen == "B27200" && y != toY && x != toX) {
+                    curve.push_back(y);
+                    curve.push_back(toY);
+                }
+                x = toX;
+                y = toY;
+            }
+        }
+        ASSERT_EQ(ticks.size(), 3u);
+        ASSERT_EQ(box.size(), 4u);
+        ASSERT_FALSE(curve.empty());
+        std::sort(ticks.rbegin(), ticks.rend()); // a, b, c from the top
+        EXPECT_NEAR(std::max(box[1], box[3]), ticks[1], 1) << "the QTL starts at b";
+        EXPECT_NEAR(std::min(box[1], box[3]), ticks[2], 1) << "and ends at c";
+        EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), ticks[0], 1) << "the LOD at a";
+        EXPECT_NEAR(*std::min_element(curve.begin(), curve.end()), ticks[2], 1) << "to c";
+    }
+
+    const std::string message = ErrorOf(
+        ParseCommandLine({"draw", maps, "-o", "maps.emf", "--compare", "A,B", "--width", "20mm"}));
+    EXPECT_EQ(message.rfind("The compared maps A and B do not fit 20 mm wide side by side: they "
+                            "need ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(message.find("--rows"), std::string::npos) << message;
 }
 
 // --compare-with pairs each map drawn with the map of its group in a second
