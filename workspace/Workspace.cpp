@@ -1208,7 +1208,7 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
                                const ProgressFn& progress) const {
     std::vector<std::string> warnings;
     std::vector<LinkageMap> maps = DrawnMaps(&warnings);
-    FigureAnnotations annotations = AnnotationsFor(maps);
+    FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
     ShiftToZero(maps, &annotations);
     std::unique_ptr<FileCanvas> canvas = canvasFactory ? canvasFactory(path, figure_) : nullptr;
     if (!canvas) {
@@ -1222,7 +1222,6 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
     canvas->surface().SetTextEncoding(encoding_);
     ProgressSurface surface(canvas->surface(), maps.size(),
                             ProgressPart(progress, 0, commitWorks ? kDrawShare : kProgressSteps));
-    const FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
     DrawReport report =
         DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations);
     report.Warnings.insert(report.Warnings.begin(), warnings.begin(), warnings.end());
