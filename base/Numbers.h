@@ -35,6 +35,33 @@ std::optional<double> ParseDecimalNumberWithComma(std::string_view text);
 // a command line, unlike ParseWholeNumber, which also reads Mapmaker's hex.
 std::optional<std::int32_t> ParseDecimalInt32(std::string_view text);
 
+// A double as std::to_chars writes it without a format: the fewest digits
+// that read back as exactly the value, in fixed or scientific notation,
+// whichever is shorter (fixed where both are as long): "0.1", "1e-05",
+// "1e+21", "-0", "inf", "nan".
+std::string ShortestDoubleText(double value);
+// A double with decimals digits after the point, rounded to the nearest
+// (halfway to even), as std::to_chars writes it in its fixed format: "2.5"
+// for 2.45 with 1 (2.45 is a little above 2.45 as a double), "3" for 2.5
+// with 0.
+std::string FixedDoubleText(double value, int decimals);
+
+// The conversions that stand in where the standard library lacks
+// std::from_chars and std::to_chars for double (the C++ library of
+// emscripten 3.1.6, say), through the C library's strtod and snprintf,
+// whatever the locale, with the same results to the last bit and byte.
+// Declared here so that the tests compare them with the standard
+// library's where it has those.
+namespace fallback {
+// The value of text, which must be digits with an optional "." and
+// fraction and an optional exponent (E or e, optional sign, digits), and
+// no sign; nothing when it is too large or too small for a double (a text
+// of digits that are not all 0 whose value rounds to 0).
+std::optional<double> ReadUnsignedDecimal(std::string_view text);
+std::string ShortestDoubleText(double value);
+std::string FixedDoubleText(double value, int decimals);
+} // namespace fallback
+
 // The number in decimal digits, with a "-" when negative and no grouping,
 // whatever the locale.
 std::string DecimalText(std::int64_t value);

@@ -32,6 +32,8 @@ std::string Result(const CliRequest& request, const FileCanvasFactory& canvases,
         return UsageText();
     case CliCommand::Version:
         return "karvello " KARVELLO_VERSION "\n";
+    case CliCommand::Options:
+        return OptionsJson();
     default:
         return RunRequest(request, canvases, &warnings);
     }
@@ -92,7 +94,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 bool CommandNeedsNoCanvas(const std::vector<std::string>& args) {
-    return !args.empty() && (args.front() == "info" || args.front() == "maps");
+    return !args.empty() &&
+           (args.front() == "info" || args.front() == "maps" || args.front() == "options");
 }
 
 bool CommandDrawsBuiltInFormat(const std::vector<std::string>& args) {

@@ -28,7 +28,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    const FileCanvasFactory& canvases, const OpenWindows& openWindows = {},
                    bool outIsTerminal = false);
 
-// Whether the command that args name (info or maps) never draws, so that a
+// Whether the command that args name (info, maps or options) never draws, so that a
 // program without the file canvases can carry it out.
 bool CommandNeedsNoCanvas(const std::vector<std::string>& args);
 

@@ -453,6 +453,7 @@ std::string RunRequest(const CliRequest& request, const FileCanvasFactory& canva
     case CliCommand::Help:
     case CliCommand::Version:
     case CliCommand::Open:
+    case CliCommand::Options:
         break;
     }
     return {};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Colour.h"
+#include "base/Json.h"
 #include "base/Numbers.h"
 #include "cli/Text.h"
 #include "drawing/DrawingFormats.h"
@@ -15,6 +16,7 @@
 #include "mapdata/FigureSettingsTable.h"
 #include "mapdata/Lengths.h"
 #include "mapdata/MapFileFormats.h"
+#include "mapdata/SettingsFile.h"
 #include "mapdata/TextLines.h"
 
 namespace karvello {
@@ -174,7 +176,30 @@ constexpr auto kCommands = std::to_array<CommandSpec>({
      "  karvello maps INPUT OUTPUT | MAPFILE       one line per map: number, markers,\n"
      "                                             placed markers, length in cM\n"},
     {"draw", CliCommand::Draw, "  karvello draw INPUT OUTPUT | MAPFILE -o FILE [options]\n"},
+    {"options", CliCommand::Options,
+     "  karvello options --json                    every option of draw and drawing\n"
+     "                                             setting, with its rules, as JSON\n"},
 });
+
+// What the value of an option is, as "karvello options --json" names it (see
+// OptionsJson in cli/Request.h).
+enum class OptionKind {
+    Flag,
+    Length,
+    Number,
+    Choice,
+    Decimal,
+    Decimals,
+    Text,
+    File,
+    Output,
+    Colour,
+    ColourRange,
+    Setting,
+    Maps,
+    Title,
+    Markers,
+};
 
 // An option of draw: its names, how the usage text shows it, and what it
 // does to the request.
@@ -184,6 +209,12 @@ struct OptionSpec {
     // What its value is, as the usage text shows it; empty for an option
     // that takes no value.
     std::string_view Value;
+    OptionKind Kind = OptionKind::Flag;
+    // The field of the settings file that keeps what it gives: its section,
+    // and its name there unless it is the section as a whole; both empty
+    // when the file does not keep it.
+    std::string_view SettingsSection;
+    std::string_view SettingsField;
     // What it does; an option with no help is shown in its command's usage
     // line instead.
     std::string_view Help;
@@ -194,10 +225,15 @@ struct OptionSpec {
     // It may be given more than once, each adding to the last; any other
     // option given twice is refused rather than the last one silently kept.
     bool Repeatable = false;
+    // The least a number takes.
+    std::int32_t Least = 0;
     // The figure setting it gives, read and checked through its row; the
     // usage text lists these options apart.
     const FigureSettingField* Figure = nullptr;
 };
+
+// The least --collapse takes: a position shows at least one name.
+constexpr std::int32_t kLeastCollapse = 1;
 
 // Reads "MAP=TEXT" of --title.
 CliTitle ParseTitle(std::string_view option, std::string_view value) {
@@ -211,46 +247,65 @@ CliTitle ParseTitle(std::string_view option, std::string_view value) {
 
 // The options of draw but those of the figure settings, which their table
 // gives.
+using K = SettingsFileKey;
+
+// The settings file's name of the figure setting that member keeps.
+constexpr std::string_view FigureSettingName(std::string FigureSettings::*member) {
+    for (const FigureSettingField& field : kFigureSettingFields) {
+        if (field.Text == member) {
+            return field.Name;
+        }
+    }
+    return {};
+}
+
 constexpr auto kOtherDrawOptions = std::to_array<OptionSpec>({
-    {"--output", "-o", "FILE", "",
+    {"--output", "-o", "FILE", OptionKind::Output, "", "", "",
      [](CliRequest& r, std::string_view, std::string_view v) { r.DrawPath = v; }},
-    {"--maps", "", "1,3-5",
+    {"--maps", "", "1,3-5", OptionKind::Maps, K::Figure,
+     FigureSettingName(&FigureSettings::MapOrder),
      "the maps to draw, by group or number (default:\nall), in this order in the figure layout",
      [](CliRequest& r, std::string_view, std::string_view v) { r.MapList = std::string(v); }},
-    {"--flip", "", "2,4", "maps to draw upside down",
+    {"--flip", "", "2,4", OptionKind::Maps, "", "", "maps to draw upside down",
      [](CliRequest& r, std::string_view, std::string_view v) { r.FlipLists.emplace_back(v); },
      false, true},
-    {"--set", "", "Field=value", "a drawing setting in 1/100 mm; repeatable. Fields:",
+    {"--set", "", "Field=value", OptionKind::Setting, K::Draw, "",
+     "a drawing setting in 1/100 mm; repeatable. Fields:",
      [](CliRequest& r, std::string_view, std::string_view v) {
          r.Settings.push_back(ParseSetting(v));
      },
      true, true},
-    {"--default-colour", "", "#RRGGBB", "the colour of every marker name",
+    {"--default-colour", "", "#RRGGBB", OptionKind::Colour, K::DefaultColour, "",
+     "the colour of every marker name",
      [](CliRequest& r, std::string_view, std::string_view v) { r.DefaultColour = ParseColour(v); }},
-    {"--range", "", "FROM-TO=#RRGGBB",
+    {"--range", "", "FROM-TO=#RRGGBB", OptionKind::ColourRange, K::ColourRanges, "",
      "a colour for the markers FROM to TO, each a marker\n"
      "index counted from 0 or a marker name; repeatable,\n"
      "applied in order after the default colour",
      [](CliRequest& r, std::string_view, std::string_view v) { r.Ranges.push_back(ParseRange(v)); },
      false, true},
-    {"--settings", "", "FILE",
+    {"--settings", "", "FILE", OptionKind::File, "", "",
      "read every setting from a settings file first; the\n"
      "other options change what it gives",
      [](CliRequest& r, std::string_view, std::string_view v) { r.SettingsPath = v; }},
-    {"--save-settings", "", "FILE", "write every setting, as drawn, into a settings file",
+    {"--save-settings", "", "FILE", OptionKind::Output, "", "",
+     "write every setting, as drawn, into a settings file",
      [](CliRequest& r, std::string_view, std::string_view v) { r.SaveSettingsPath = v; }},
-    {"--titles", "", "", "a title above each map: its group, or Map N",
+    {"--titles", "", "", OptionKind::Flag, K::Annotations, K::Titles,
+     "a title above each map: its group, or Map N",
      [](CliRequest& r, std::string_view, std::string_view) { r.Annotations.Titles = true; }},
-    {"--title", "", "MAP=TEXT", "the title of a map; repeatable",
-     [](CliRequest& r, std::string_view o, std::string_view v) {
-         r.Titles.push_back(ParseTitle(o, v));
-     },
+    {"--title", "", "MAP=TEXT", OptionKind::Title, K::Annotations, K::TitleTexts,
+     "the title of a map; repeatable",
+     [](CliRequest& r, std::string_view o,
+        std::string_view v) { r.Titles.push_back(ParseTitle(o, v)); },
      false, true},
-    {"--ruler", "", "", "a cM ruler left of each row of maps",
+    {"--ruler", "", "", OptionKind::Flag, K::Annotations, K::Ruler,
+     "a cM ruler left of each row of maps",
      [](CliRequest& r, std::string_view, std::string_view) { r.Annotations.Ruler = true; }},
-    {"--links", "", "", "grey lines between the same marker on\nneighbouring maps",
+    {"--links", "", "", OptionKind::Flag, K::Annotations, K::Links,
+     "grey lines between the same marker on\nneighbouring maps",
      [](CliRequest& r, std::string_view, std::string_view) { r.Annotations.Links = true; }},
-    {"--qtl", "", "FILE",
+    {"--qtl", "", "FILE", OptionKind::File, K::Annotations, K::QtlFile,
      "QTL intervals from a table with the columns map,\nname, start, end (and inner start, inner "
      "end,\ncolour)",
      [](CliRequest& r, std::string_view o, std::string_view v) {
@@ -259,13 +314,15 @@ constexpr auto kOtherDrawOptions = std::to_array<OptionSpec>({
          }
          r.QtlPath = v;
      }},
-    {"--show-only", "", "NAMES", "label only these markers: a,b,c or @FILE with\none name a line",
+    {"--show-only", "", "NAMES", OptionKind::Markers, K::Annotations, K::ShowOnly,
+     "label only these markers: a,b,c or @FILE with\none name a line",
      [](CliRequest& r, std::string_view, std::string_view v) { r.ShowOnly = std::string(v); }},
-    {"--collapse", "", "N",
+    {"--collapse", "", "N", OptionKind::Number, K::Annotations, K::Collapse,
      "markers at one position with more than N names\nshow the first and (+K)",
      [](CliRequest& r, std::string_view o, std::string_view v) {
-         r.Annotations.Collapse = ReadCount(o, v, 1);
-     }},
+         r.Annotations.Collapse = ReadCount(o, v, kLeastCollapse);
+     },
+     false, false, kLeastCollapse},
 });
 
 constexpr std::size_t FigureOptionCount() {
@@ -276,6 +333,33 @@ constexpr std::size_t FigureOptionCount() {
     return count;
 }
 
+// What the value of a figure setting is, as its row gives it.
+constexpr OptionKind FigureOptionKind(const FigureSettingField& field) {
+    switch (field.Kind) {
+    case FigureSettingKind::WholeNumber:
+        return field.Unit == SettingUnit::HundredthMillimetre ? OptionKind::Length
+                                                              : OptionKind::Number;
+    case FigureSettingKind::Flag:
+        return OptionKind::Flag;
+    case FigureSettingKind::Text:
+        break;
+    }
+    if (!field.Choices.empty()) {
+        return OptionKind::Choice;
+    }
+    switch (field.Form) {
+    case FigureTextForm::Decimal:
+        return OptionKind::Decimal;
+    case FigureTextForm::DecimalList:
+        return OptionKind::Decimals;
+    case FigureTextForm::File:
+        return OptionKind::File;
+    case FigureTextForm::Any:
+        break;
+    }
+    return OptionKind::Text;
+}
+
 // The option of a figure setting, as its row gives it.
 constexpr OptionSpec FigureOption(const FigureSettingField& field) {
     OptionSpec option{};
@@ -284,6 +368,9 @@ constexpr OptionSpec FigureOption(const FigureSettingField& field) {
     option.Help = field.OptionHelp;
     option.Figure = &field;
     option.Repeatable = field.Form == FigureTextForm::DecimalList;
+    option.SettingsSection = SettingsFileKey::Figure;
+    option.SettingsField = field.Name;
+    option.Kind = FigureOptionKind(field);
     return option;
 }
 
@@ -383,6 +470,162 @@ void AppendSettingNames(std::string& text) {
     text += std::string(kHelpColumn, ' ') + line + '\n';
 }
 
+// The name of an option's kind in "karvello options --json".
+std::string_view OptionKindName(OptionKind kind) {
+    switch (kind) {
+    case OptionKind::Flag:
+        return "flag";
+    case OptionKind::Length:
+        return "length";
+    case OptionKind::Number:
+        return "number";
+    case OptionKind::Choice:
+        return "choice";
+    case OptionKind::Decimal:
+        return "decimal";
+    case OptionKind::Decimals:
+        return "decimals";
+    case OptionKind::Text:
+        return "text";
+    case OptionKind::File:
+        return "file";
+    case OptionKind::Output:
+        return "output";
+    case OptionKind::Colour:
+        return "colour";
+    case OptionKind::ColourRange:
+        return "colourRange";
+    case OptionKind::Setting:
+        return "setting";
+    case OptionKind::Maps:
+        return "maps";
+    case OptionKind::Title:
+        return "title";
+    case OptionKind::Markers:
+        return "markers";
+    }
+    return {};
+}
+
+// Writes the fields of one JSON object, each on the object's line.
+class JsonFields {
+  public:
+    explicit JsonFields(std::string& out) : out_(out) { out_ += '{'; }
+    ~JsonFields() { out_ += '}'; }
+    JsonFields(const JsonFields&) = delete;
+    JsonFields& operator=(const JsonFields&) = delete;
+
+    void Text(std::string_view key, std::string_view text) {
+        Key(key);
+        AppendJsonText(out_, text);
+    }
+    void Number(std::string_view key, std::int64_t number) {
+        Key(key);
+        AppendDecimal(out_, number);
+    }
+    void Flag(std::string_view key, bool flag) {
+        Key(key);
+        out_ += flag ? "true" : "false";
+    }
+    void Null(std::string_view key) {
+        Key(key);
+        out_ += "null";
+    }
+    void Texts(std::string_view key, const std::vector<std::string_view>& texts) {
+        Key(key);
+        out_ += '[';
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            out_ += i == 0 ? "" : ", ";
+            AppendJsonText(out_, texts[i]);
+        }
+        out_ += ']';
+    }
+
+  private:
+    void Key(std::string_view key) {
+        out_ += first_ ? "" : ", ";
+        first_ = false;
+        AppendJsonText(out_, key);
+        out_ += ": ";
+    }
+
+    std::string& out_;
+    bool first_ = true;
+};
+
+// A help text as one line: the usage text's line breaks become blanks.
+std::string OneLine(std::string_view help) {
+    std::string line(help);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
+// The settings file's field as "section.field", or null.
+void AppendSettingsKey(JsonFields& object, std::string_view section, std::string_view field) {
+    if (section.empty()) {
+        object.Null("settingsKey");
+    } else if (field.empty()) {
+        object.Text("settingsKey", section);
+    } else {
+        object.Text("settingsKey", std::string(section) + "." + std::string(field));
+    }
+}
+
+// One option, or a figure setting that no option gives, named name.
+void AppendOptionJson(std::string& out, const OptionSpec& option, std::string_view name) {
+    JsonFields object(out);
+    const FigureSettingField* field = option.Figure;
+    object.Text("name", name);
+    object.Text("alias", option.Alias);
+    object.Text("value", option.Value);
+    object.Text("kind", OptionKindName(option.Kind));
+    object.Text("unit", field != nullptr ? DrawSettingUnitText(field->Unit) : "");
+    static const FigureSettings defaults;
+    if (field == nullptr) {
+        // An option outside the figure settings: a flag is off unless given;
+        // any other gives nothing unless given.
+        if (option.Kind == OptionKind::Flag) {
+            object.Flag("default", false);
+        } else {
+            object.Null("default");
+        }
+    } else if (field->Kind == FigureSettingKind::WholeNumber) {
+        object.Number("default", defaults.*field->Number);
+    } else if (field->Kind == FigureSettingKind::Text) {
+        object.Text("default", defaults.*field->Text);
+    } else {
+        object.Flag("default", defaults.*field->Flag);
+    }
+    const bool counted = field != nullptr
+                             ? field->Kind == FigureSettingKind::WholeNumber ||
+                                   (field->Kind == FigureSettingKind::Text &&
+                                    field->Choices.empty() && field->Unit == SettingUnit::Character)
+                             : option.Kind == OptionKind::Number;
+    if (counted) {
+        object.Number("least", field != nullptr ? field->Least : option.Least);
+        object.Number("greatest", field != nullptr ? field->Greatest : kGreatestInt32);
+    } else {
+        object.Null("least");
+        object.Null("greatest");
+    }
+    object.Texts("choices",
+                 field != nullptr ? FigureSettingChoices(*field) : std::vector<std::string_view>());
+    object.Flag("repeatable", option.Repeatable);
+    object.Text("help", OneLine(option.Help));
+    if (field != nullptr) {
+        object.Text("rule", FigureSettingRule(*field, false));
+    } else if (option.Kind == OptionKind::Number) {
+        object.Text("rule", "a whole number " + RangeText(option.Least, kGreatestInt32));
+    } else {
+        object.Text("rule", "");
+    }
+    AppendSettingsKey(object, option.SettingsSection, option.SettingsField);
+    object.Text("label", field != nullptr ? field->Label : "");
+    object.Text("hint", field != nullptr ? field->Hint : "");
+    object.Text("defaultShown", field != nullptr ? field->DefaultShown : "");
+    object.Flag("figure", field != nullptr);
+}
+
 } // namespace
 
 FigureSettings WithFigureOptions(FigureSettings figure, const CliRequest& request) {
@@ -445,6 +688,12 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError("Unknown command " + QuoteArgument(args.front()) + ".");
     }
     request.Command = command->Command;
+    if (request.Command == CliCommand::Options) {
+        if (args.size() != 2 || args[1] != "--json") {
+            throw UsageError("options takes --json and nothing else: karvello options --json.");
+        }
+        return request;
+    }
 
     std::vector<std::string> positional;
     std::vector<const OptionSpec*> given; // the single-valued options met so far
@@ -554,6 +803,41 @@ std::string UsageText() {
     }
     text += "\nExit status: 0 done, 1 error, 2 the arguments are not a command.\n";
     return text;
+}
+
+std::string OptionsJson() {
+    std::string out = "{\"program\": \"karvello\", \"version\": \"" KARVELLO_VERSION "\",\n";
+    out += "\"options\": [";
+    for (std::size_t i = 0; i < kDrawOptions.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        AppendOptionJson(out, kDrawOptions[i], kDrawOptions[i].Name);
+    }
+    out += "],\n\"drawSettings\": [";
+    for (std::size_t i = 0; i < kDrawSettingFields.size(); ++i) {
+        const DrawSettingField& field = kDrawSettingFields[i];
+        out += i == 0 ? "\n" : ",\n";
+        JsonFields object(out);
+        object.Text("name", field.Name);
+        object.Text("label", field.Label);
+        object.Text("kind", "number");
+        object.Text("unit", DrawSettingUnitText(field.Unit));
+        object.Number("default", field.Default());
+        object.Number("least", field.Least);
+        object.Number("greatest", field.Greatest);
+        object.Text("rule", DrawSettingValueRule(field));
+        AppendSettingsKey(object, SettingsFileKey::Draw, field.Name);
+    }
+    out += "],\n\"figureSettings\": [";
+    const char* separator = "\n";
+    for (const FigureSettingField& field : kFigureSettingFields) {
+        if (field.Option.empty()) {
+            out += separator;
+            AppendOptionJson(out, FigureOption(field), field.Name);
+            separator = ",\n";
+        }
+    }
+    out += "]}\n";
+    return out;
 }
 
 } // namespace karvello

@@ -23,7 +23,7 @@ class UsageError : public KarvelloError {
     using KarvelloError::KarvelloError;
 };
 
-enum class CliCommand { Help, Version, Open, Info, Maps, Draw };
+enum class CliCommand { Help, Version, Open, Info, Maps, Draw, Options };
 
 // One --range: the marker pair as written (resolved only once the marker
 // table is loaded, since it may name markers) and its colour.
@@ -99,5 +99,36 @@ bool SetDrawSetting(PageLengths& settings, std::string_view field, std::int32_t 
 
 // The text of --help.
 std::string UsageText();
+
+// What "karvello options --json" writes: every option of draw, every
+// drawing setting of --set and the figure settings that no option gives,
+// each with its kind of value, default, range or choices, help and the
+// field of the settings file that keeps it, all read from the tables that
+// the parser reads, as one JSON object:
+//
+//   {"program": "karvello", "version": "0.1.0",
+//    "options": [{"name": "--width", "alias": "", "value": "LENGTH",
+//                 "kind": "length", "unit": "1/100 mm", "default": 0,
+//                 "least": 100, "greatest": 2147483647, "choices": [],
+//                 "repeatable": false, "help": "...", "rule": "...",
+//                 "settingsKey": "figure.RowWidth", "label": "...",
+//                 "hint": "...", "defaultShown": "", "figure": true}, ...],
+//    "drawSettings": [{"name": "LeftMargin", "label": "Left margin",
+//                      "kind": "number", "unit": "1/100 mm", "default": 100,
+//                      "least": ..., "greatest": ..., "rule": "...",
+//                      "settingsKey": "settings.LeftMargin"}, ...],
+//    "figureSettings": [the rows without an option, as "options" gives
+//                       those with one, "name" the settings file's]}
+//
+// The kinds: flag (takes no value), length (175mm, 8.5cm, 1in, 7pt or a
+// whole number of 1/100 mm; default and range in 1/100 mm), number (a whole
+// number), choice (one of "choices"), decimal (a decimal number above 0),
+// decimals (decimal numbers parted by commas), text, file (a file read),
+// output (a file written), colour (#RRGGBB), colourRange (FROM-TO=#RRGGBB),
+// setting (Field=value, a field of "drawSettings"), maps (a list of maps as
+// 1,3-5), title (MAP=TEXT) and markers (names a,b,c or @FILE). "default" is
+// null where the option has none; "settingsKey" is null for an option that
+// the settings file does not keep.
+std::string OptionsJson();
 
 } // namespace karvello

@@ -1,7 +1,6 @@
 #include "drawing/DrawMaps.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -88,11 +87,7 @@ std::string DistanceText(double distance) {
         return DecimalText(whole) + "." + DecimalText(std::clamp<std::int64_t>(tenths, 0, 9));
     }
     // So large that every such double is a whole number: the tenths are 0.
-    char buffer[400];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, std::floor(distance),
-                             std::chars_format::fixed, 0)
-                   .ptr;
-    return std::string(buffer, end) + ".0";
+    return FixedDoubleText(std::floor(distance), 0) + ".0";
 }
 
 DrawReport DrawMaps(const std::vector<LinkageMap>& maps, Surface& surface,

@@ -79,7 +79,7 @@ bool InFigureSettingRange(const FigureSettingField& field, std::string_view text
         const std::vector<std::string_view> choices = FigureSettingChoices(field);
         return std::find(choices.begin(), choices.end(), text) != choices.end();
     }
-    if (field.Form != FigureTextForm::Any) {
+    if (field.Form == FigureTextForm::Decimal || field.Form == FigureTextForm::DecimalList) {
         const auto values = ReadDecimalList(text);
         if (!values) {
             return false;

@@ -32,6 +32,7 @@ enum class FigureTextForm {
     Any,
     Decimal,     // a decimal number above 0, as 1.5
     DecimalList, // decimal numbers parted by commas, as 2.7,3.2; its option adds one a time
+    File,        // the path of a file that the drawing reads
 };
 
 // How the options window shows a figure setting.
@@ -335,6 +336,7 @@ inline constexpr std::array kFigureSettingFields{
         .Unit = SettingUnit::Character,
         .Least = 1,
         .Greatest = 4096,
+        .Form = FigureTextForm::File,
         .Option = "--lod",
         .OptionValue = "FILE",
         .OptionHelp = "figure layout: LOD profiles beside the maps, from a\ntable of group, "
@@ -460,6 +462,7 @@ inline constexpr std::array kFigureSettingFields{
         .Unit = SettingUnit::Character,
         .Least = 1,
         .Greatest = 4096,
+        .Form = FigureTextForm::File,
         .Option = "--sections",
         .OptionValue = "FILE",
         .OptionHelp =

@@ -1,7 +1,6 @@
 #include "mapdata/Lengths.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "base/Numbers.h"
@@ -31,19 +30,16 @@ std::optional<std::int32_t> ParseLength(std::string_view text) {
             continue;
         }
         const std::string_view number = text.substr(0, text.size() - unit.Name.size());
-        // from_chars would take "inf", "nan" and exponents; a length is
-        // digits with at most one point.
+        // A length is digits with at most one point: no sign, no exponent.
         if (number.find_first_not_of("0123456789.") != std::string_view::npos ||
             number.find_first_of("0123456789") == std::string_view::npos) {
             return std::nullopt;
         }
-        double value = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(),
-                                                  value, std::chars_format::fixed);
-        if (error != std::errc() || end != number.data() + number.size()) {
+        const std::optional<double> value = ParseDecimalNumber(number);
+        if (!value) {
             return std::nullopt;
         }
-        const double hundredths = std::round(value * unit.Hundredths);
+        const double hundredths = std::round(*value * unit.Hundredths);
         if (!(hundredths <= 2147483647.0)) {
             return std::nullopt;
         }

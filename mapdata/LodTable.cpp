@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -63,10 +62,7 @@ bool IsNamedColumn(std::string_view field) {
 
 // A LOD to one decimal, as a QTL's name gives it.
 std::string LodText(double lod) {
-    char buffer[64];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, lod, std::chars_format::fixed, 1).ptr;
-    return std::string(buffer, end);
+    return FixedDoubleText(lod, 1);
 }
 
 } // namespace

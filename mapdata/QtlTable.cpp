@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -60,10 +59,7 @@ double Position(std::string_view text, std::string_view what, std::int64_t line,
 
 std::string CmText(double value) {
     // Positions are read to a few decimals; six are plenty to name one.
-    char buffer[64];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6).ptr;
-    std::string text(buffer, end);
+    std::string text = FixedDoubleText(value, 6);
     while (!text.empty() && text.back() == '0') {
         text.pop_back();
     }

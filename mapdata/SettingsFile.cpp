@@ -79,15 +79,15 @@ class SettingsReader {
         const JsonValue& top = Object(root, "the file");
         for (const JsonValue& value : top.Items) {
             const std::string& key = value.Key;
-            if (key == "settings") {
+            if (key == SettingsFileKey::Draw) {
                 ReadDraw(Object(value, key), out.Draw);
-            } else if (key == "figure") {
+            } else if (key == SettingsFileKey::Figure) {
                 ReadFigure(Object(value, key), out.Figure);
-            } else if (key == "defaultColour") {
+            } else if (key == SettingsFileKey::DefaultColour) {
                 out.DefaultColour = Colour(value, key);
-            } else if (key == "colourRanges") {
+            } else if (key == SettingsFileKey::ColourRanges) {
                 out.Ranges = Ranges(value);
-            } else if (key == "annotations") {
+            } else if (key == SettingsFileKey::Annotations) {
                 ReadAnnotations(Object(value, key), out);
             } else {
                 Unknown(key, value);
@@ -236,18 +236,18 @@ class SettingsReader {
         FigureAnnotations& annotations = out.Annotations;
         for (const JsonValue& value : object.Items) {
             const std::string& key = value.Key;
-            if (key == "titles") {
+            if (key == SettingsFileKey::Titles) {
                 annotations.Titles = Flag(value, key);
-            } else if (key == "ruler") {
+            } else if (key == SettingsFileKey::Ruler) {
                 annotations.Ruler = Flag(value, key);
-            } else if (key == "links") {
+            } else if (key == SettingsFileKey::Links) {
                 annotations.Links = Flag(value, key);
-            } else if (key == "collapse") {
+            } else if (key == SettingsFileKey::Collapse) {
                 annotations.Collapse = Whole(value, key);
                 if (annotations.Collapse < 0) {
                     Fail(value, "the field \"collapse\" must be 0 (off) or more");
                 }
-            } else if (key == "titleTexts") {
+            } else if (key == SettingsFileKey::TitleTexts) {
                 annotations.TitleTexts.clear();
                 for (const JsonValue& title : Object(value, key).Items) {
                     const std::optional<std::int32_t> number = ParseDecimalInt32(title.Key);
@@ -257,7 +257,7 @@ class SettingsReader {
                     }
                     annotations.TitleTexts[*number] = Text(title, title.Key);
                 }
-            } else if (key == "showOnly") {
+            } else if (key == SettingsFileKey::ShowOnly) {
                 annotations.ShowOnly.reset();
                 if (value.Kind == JsonValue::Type::Null) {
                     continue;
@@ -269,7 +269,7 @@ class SettingsReader {
                 for (const JsonValue& name : value.Items) {
                     annotations.ShowOnly->insert(Text(name, "a name of showOnly"));
                 }
-            } else if (key == "qtlFile") {
+            } else if (key == SettingsFileKey::QtlFile) {
                 out.QtlFile = Text(value, key);
             } else {
                 Unknown(key, value);
@@ -281,16 +281,31 @@ class SettingsReader {
     const MarkerTable& markers_;
 };
 
+// Appends the field's name as the start of a line indented by indent, with
+// the comma that parts it from the field before unless it is the first.
+void AppendKey(std::string& out, std::string_view key, std::string_view indent,
+               bool first = false) {
+    out += first ? "\n" : ",\n";
+    out += indent;
+    AppendJsonText(out, key);
+    out += ": ";
+}
+
 void AppendAnnotations(std::string& out, const AllSettings& settings) {
     const FigureAnnotations& annotations = settings.Annotations;
     const auto flag = [](bool on) { return on ? "true" : "false"; };
-    out += ",\n  \"annotations\": {\n    \"titles\": ";
+    AppendKey(out, SettingsFileKey::Annotations, "  ");
+    out += '{';
+    AppendKey(out, SettingsFileKey::Titles, "    ", true);
     out += flag(annotations.Titles);
-    out += ",\n    \"ruler\": ";
+    AppendKey(out, SettingsFileKey::Ruler, "    ");
     out += flag(annotations.Ruler);
-    out += ",\n    \"links\": ";
+    AppendKey(out, SettingsFileKey::Links, "    ");
     out += flag(annotations.Links);
-    out += ",\n    \"collapse\": " + DecimalText(annotations.Collapse) + ",\n    \"titleTexts\": {";
+    AppendKey(out, SettingsFileKey::Collapse, "    ");
+    out += DecimalText(annotations.Collapse);
+    AppendKey(out, SettingsFileKey::TitleTexts, "    ");
+    out += '{';
     const char* separator = "";
     for (const auto& [number, title] : annotations.TitleTexts) {
         out += separator;
@@ -299,7 +314,8 @@ void AppendAnnotations(std::string& out, const AllSettings& settings) {
         AppendJsonText(out, title);
         separator = ", ";
     }
-    out += "},\n    \"showOnly\": ";
+    out += '}';
+    AppendKey(out, SettingsFileKey::ShowOnly, "    ");
     if (annotations.ShowOnly) {
         // Sorted, so that the same names always give the same file.
         const std::set<std::string> names(annotations.ShowOnly->begin(),
@@ -315,7 +331,7 @@ void AppendAnnotations(std::string& out, const AllSettings& settings) {
     } else {
         out += "null";
     }
-    out += ",\n    \"qtlFile\": ";
+    AppendKey(out, SettingsFileKey::QtlFile, "    ");
     AppendJsonText(out, settings.QtlFile);
     out += "\n  }";
 }
@@ -323,14 +339,18 @@ void AppendAnnotations(std::string& out, const AllSettings& settings) {
 } // namespace
 
 std::string WriteSettingsText(const AllSettings& settings, const MarkerTable& markers) {
-    std::string out = "{\n  \"settings\": {";
+    std::string out = "{";
+    AppendKey(out, SettingsFileKey::Draw, "  ", true);
+    out += '{';
     for (std::size_t i = 0; i < kDrawSettingFields.size(); ++i) {
         const DrawSettingField& field = kDrawSettingFields[i];
         out += i == 0 ? "\n    " : ",\n    ";
         AppendJsonText(out, field.Name);
         out += ": " + DecimalText(settings.Draw.*field.Member);
     }
-    out += "\n  },\n  \"figure\": {";
+    out += "\n  }";
+    AppendKey(out, SettingsFileKey::Figure, "  ");
+    out += '{';
     for (std::size_t i = 0; i < kFigureSettingFields.size(); ++i) {
         const FigureSettingField& field = kFigureSettingFields[i];
         out += i == 0 ? "\n    " : ",\n    ";
@@ -348,8 +368,11 @@ std::string WriteSettingsText(const AllSettings& settings, const MarkerTable& ma
             break;
         }
     }
-    out += "\n  },\n  \"defaultColour\": \"" + ColourText(settings.DefaultColour) +
-           "\",\n  \"colourRanges\": [";
+    out += "\n  }";
+    AppendKey(out, SettingsFileKey::DefaultColour, "  ");
+    AppendJsonText(out, ColourText(settings.DefaultColour));
+    AppendKey(out, SettingsFileKey::ColourRanges, "  ");
+    out += '[';
     std::map<std::string, std::int32_t> firstOfName;
     for (std::size_t i = markers.size(); i-- > 0;) {
         firstOfName[markers[i].Name] = static_cast<std::int32_t>(i);

@@ -41,6 +41,25 @@
 
 namespace karvello {
 
+// The names of the file's sections and of the fields that the two tables do
+// not name; the command line's list of options (karvello options --json)
+// gives them too, as "section.field".
+struct SettingsFileKey {
+    static constexpr std::string_view Draw = "settings";
+    static constexpr std::string_view Figure = "figure";
+    static constexpr std::string_view DefaultColour = "defaultColour";
+    static constexpr std::string_view ColourRanges = "colourRanges";
+    static constexpr std::string_view Annotations = "annotations";
+    // The fields of "annotations".
+    static constexpr std::string_view Titles = "titles";
+    static constexpr std::string_view Ruler = "ruler";
+    static constexpr std::string_view Links = "links";
+    static constexpr std::string_view Collapse = "collapse";
+    static constexpr std::string_view TitleTexts = "titleTexts";
+    static constexpr std::string_view ShowOnly = "showOnly";
+    static constexpr std::string_view QtlFile = "qtlFile";
+};
+
 struct AllSettings {
     PageLengths Draw;
     FigureSettings Figure;

@@ -445,7 +445,7 @@ void SplitLinesInTurn(const ReadFn& read, const LineFn& eachLine, std::size_t fi
     // longer than itself. Left uninitialised: every byte read is written by
     // the read first.
     std::size_t room = firstRoom > 0 ? firstRoom : 1;
-    auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    auto buffer = std::unique_ptr<char[]>(new char[room]);
     std::size_t held = 0;  // bytes in the buffer, from the start of a line
     std::size_t total = 0; // bytes read so far
     bool checked = false;  // whether the start has been checked
@@ -454,7 +454,7 @@ void SplitLinesInTurn(const ReadFn& read, const LineFn& eachLine, std::size_t fi
     std::size_t searched = 0;
     for (;;) {
         if (held == room) {
-            auto larger = std::make_unique_for_overwrite<char[]>(room * 2);
+            auto larger = std::unique_ptr<char[]>(new char[room * 2]);
             std::memcpy(larger.get(), buffer.get(), held);
             buffer = std::move(larger);
             room *= 2;

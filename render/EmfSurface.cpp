@@ -1,8 +1,8 @@
 #include "render/EmfSurface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -68,7 +68,14 @@ class EmfSurface::Record {
         U16(static_cast<std::uint16_t>(v >> 16));
     }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+    void F32(float v) {
+        // The float's bits as they are (memcpy rather than std::bit_cast,
+        // which emscripten's C++ library lacks).
+        std::uint32_t bits = 0;
+        static_assert(sizeof bits == sizeof v);
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(bits);
+    }
     void Box(const PageBox& box) {
         if (box.Empty) {
             // The "nothing here" rectangle Windows writes.

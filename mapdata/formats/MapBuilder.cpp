@@ -1,7 +1,6 @@
 #include "mapdata/formats/MapBuilder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -27,9 +26,7 @@ double RoundToMillionths(double value) {
 
 // The shortest text that reads back as exactly this value.
 std::string ShortestText(double value) {
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return ShortestDoubleText(value);
 }
 
 } // namespace
