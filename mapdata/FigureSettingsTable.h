@@ -480,6 +480,7 @@ inline constexpr std::array kFigureSettingFields{
         .Unit = SettingUnit::Character,
         .Least = 1,
         .Greatest = 4096,
+        .Form = FigureTextForm::File,
         .Option = "--marker-style",
         .OptionValue = "FILE",
         .OptionHelp = "figure layout: chosen markers' labels bold,\nitalic, coloured or sized, "
@@ -497,6 +498,7 @@ inline constexpr std::array kFigureSettingFields{
         .Unit = SettingUnit::Character,
         .Least = 1,
         .Greatest = 4096,
+        .Form = FigureTextForm::File,
         .Option = "--link-pairs",
         .OptionValue = "FILE",
         .OptionHelp = "figure layout: a line joining each pair of\nmarkers of a table of map1, "
