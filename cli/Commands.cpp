@@ -168,30 +168,8 @@ std::unordered_set<std::string> ShowOnlyNames(const std::string& value,
 // A warning naming the --show-only names that no marker has, at most ten.
 std::string UnknownNamesWarning(const std::unordered_set<std::string>& names,
                                 const MarkerTable& markers) {
-    std::unordered_set<std::string_view> known;
-    known.reserve(markers.size());
-    for (const Marker& marker : markers) {
-        known.insert(marker.Name);
-    }
-    std::vector<std::string> unknown;
-    for (const std::string& name : names) {
-        if (!known.contains(name)) {
-            unknown.push_back(name);
-        }
-    }
-    if (unknown.empty()) {
-        return {};
-    }
-    std::sort(unknown.begin(), unknown.end());
-    std::string listed;
-    for (std::size_t i = 0; i < unknown.size() && i < 10; ++i) {
-        listed += (i == 0 ? "" : ", ") + Quote(unknown[i]);
-    }
-    if (unknown.size() > 10) {
-        listed += " and " + DecimalText(static_cast<std::int64_t>(unknown.size() - 10)) + " more";
-    }
-    return "--show-only names " + DecimalText(static_cast<std::int64_t>(unknown.size())) +
-           (unknown.size() == 1 ? " marker" : " markers") + " that no map has: " + listed + ".";
+    const std::string unknown = MarkersNoMapHas(names, markers);
+    return unknown.empty() ? std::string() : "--show-only names " + unknown + ".";
 }
 
 void RunDraw(const CliRequest& request, Workspace& workspace,

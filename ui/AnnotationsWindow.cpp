@@ -21,14 +21,14 @@ AnnotationsWindow::AnnotationsWindow(const Dialogs& dialogs, QWidget* parent)
     setWindowTitle(QStringLiteral("Annotations - Karvello"));
     setFont(WindowFont());
 
-    titles_ = Named(new QCheckBox(QStringLiteral("Titles above the maps"), this), "CheckTitles");
+    const auto text = [](std::string_view label) {
+        return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    };
+    titles_ = Named(new QCheckBox(text(kTitlesLabel), this), "CheckTitles");
     titles_->setToolTip(QStringLiteral(
         "Each map's group name, or \"Map N\"; double-click a map in the list to give it a title"));
-    ruler_ =
-        Named(new QCheckBox(QStringLiteral("A cM ruler left of each row"), this), "CheckRuler");
-    links_ = Named(
-        new QCheckBox(QStringLiteral("Lines between the same marker on neighbouring maps"), this),
-        "CheckLinks");
+    ruler_ = Named(new QCheckBox(text(kRulerLabel), this), "CheckRuler");
+    links_ = Named(new QCheckBox(text(kLinksLabel), this), "CheckLinks");
     qtlPath_ = Named(new QLineEdit(this), "EditQtlTable");
     qtlPath_->setPlaceholderText(QStringLiteral("none"));
     qtlPath_->setToolTip(QStringLiteral("A table with the columns map, name, start, end, and "
@@ -50,10 +50,8 @@ AnnotationsWindow::AnnotationsWindow(const Dialogs& dialogs, QWidget* parent)
     qtlRow->addWidget(choose);
     qtlRow->addWidget(clear);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("QTL table:"), qtlRow);
-    const auto label = [](std::string_view text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) + u':';
-    };
+    const auto label = [&text](std::string_view name) { return text(name) + u':'; };
+    form->addRow(label(kQtlLabel), qtlRow);
     form->addRow(label(kShowOnlyLabel), showOnly_);
     form->addRow(label(kCollapseLabel), collapse_);
     auto* layout = new QVBoxLayout(this);

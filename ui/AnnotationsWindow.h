@@ -35,8 +35,12 @@ class AnnotationsWindow : public QWidget {
     FigureAnnotations Annotations() const;
     QString QtlPath() const;
 
-    // The labels of the markers to label and of the crowded positions to
-    // shorten, as messages name them.
+    // The labels of the controls, as messages name them.
+    static constexpr std::string_view kTitlesLabel = "Titles above the maps";
+    static constexpr std::string_view kRulerLabel = "A cM ruler left of each row";
+    static constexpr std::string_view kLinksLabel =
+        "Lines between the same marker on neighbouring maps";
+    static constexpr std::string_view kQtlLabel = "QTL table";
     static constexpr std::string_view kShowOnlyLabel = "Label only";
     static constexpr std::string_view kCollapseLabel = "Shorten positions with more names than";
 

@@ -39,6 +39,7 @@
 #include "ui/OptionsWindow.h"
 #include "ui/PagePreview.h"
 #include "ui/ProgressWindow.h"
+#include "ui/WindowWords.h"
 
 namespace karvello {
 
@@ -125,6 +126,16 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     statusLine_->setWordWrap(true);
     statusLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusLine_->setTextFormat(Qt::PlainText);
+    // What a load, a drawing or the annotations warn of stands whole below
+    // it, where it can be read at length, selected and copied; hidden while
+    // there is nothing to say.
+    warningsBox_ = Named(new QPlainTextEdit(content), "EditWarnings");
+    warningsBox_->setReadOnly(true);
+    warningsBox_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    warningsBox_->setTabChangesFocus(true);
+    warningsBox_->setMaximumHeight(warningsBox_->fontMetrics().lineSpacing() * 5 +
+                                   2 * warningsBox_->frameWidth() + 8);
+    warningsBox_->hide();
     auto* filesRule = Named(new DividerLine(DividerLine::Edge::Bottom, content), "RuleBelowFiles");
     filesRule->setFixedHeight(10);
 
@@ -183,6 +194,7 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     loadRow->addWidget(loadButton_);
     loadRow->addWidget(statusLine_, 1);
     files->addLayout(loadRow, 2, 1, 1, 2);
+    files->addWidget(warningsBox_, 3, 0, 1, 3);
     files->setColumnStretch(1, 1);
 
     auto* mapsPanel = Named(new QWidget(content), "PanelMaps");
@@ -235,10 +247,11 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     // Tab follows the layout: the files, then the maps column, then the
     // preview's controls.
     QWidget* const focusOrder[] = {
-        inputBox_,   browseInputButton_, outputBox_,         browseOutputButton_,
-        loadButton_, mapList_,           tickAllButton_,     tickNoneButton_,
-        drawButton_, informationBox_,    flipBox_,           optionsButton_,
-        exitButton_, pagePreviewButton_, annotationsButton_, openMapTableButton_};
+        inputBox_,          browseInputButton_, outputBox_,         browseOutputButton_,
+        loadButton_,        warningsBox_,       mapList_,           tickAllButton_,
+        tickNoneButton_,    drawButton_,        informationBox_,    flipBox_,
+        optionsButton_,     exitButton_,        pagePreviewButton_, annotationsButton_,
+        openMapTableButton_};
     for (std::size_t k = 1; k < std::size(focusOrder); ++k) {
         setTabOrder(focusOrder[k - 1], focusOrder[k]);
     }
@@ -292,6 +305,20 @@ std::array<QWidget*, 13> MainWindow::MapControls() const {
 void MainWindow::ApplyAnnotations() {
     RunEvent([this] {
         ws_.SetAnnotations(annotationsWindow_->Annotations());
+        // Names to label that no marker has are said as they are typed, as
+        // the command line warns of them; the warning goes when they do.
+        const std::string unknown =
+            ws_.Annotations().ShowOnly
+                ? MarkersNoMapHas(*ws_.Annotations().ShowOnly, ws_.AllMarkers())
+                : std::string();
+        if (!unknown.empty()) {
+            ShowWarnings(QStringLiteral("Some names to label are no marker's:"),
+                         {"\"" + std::string(AnnotationsWindow::kShowOnlyLabel) + "\" names " +
+                          unknown + "."});
+            showOnlyWarned_ = true;
+        } else if (showOnlyWarned_) {
+            ShowStatus(QString(), false);
+        }
         const QString path = annotationsWindow_->QtlPath();
         if (path != qtlPath_) {
             try {
@@ -377,6 +404,9 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::ShowStatus(const QString& text, bool warning) {
+    showOnlyWarned_ = false;
+    warningsBox_->clear();
+    warningsBox_->hide();
     statusLine_->setText(text);
     statusLine_->setToolTip(text);
     QPalette colours = palette();
@@ -387,15 +417,27 @@ void MainWindow::ShowStatus(const QString& text, bool warning) {
     statusLine_->setPalette(colours);
 }
 
-void MainWindow::ShowQtlTableWarnings() {
-    QStringList warnings;
-    if (const auto& table = ws_.QtlTable()) {
-        for (const std::string& warning : table->Warnings) {
-            warnings << ErrorBoxText(warning);
-        }
+void MainWindow::ShowWarnings(const QString& summary, const std::vector<std::string>& warnings) {
+    QStringList said;
+    for (const std::string& warning : warnings) {
+        said << WarningText(warning);
     }
-    if (!warnings.isEmpty()) {
-        ShowStatus(warnings.join(u' '), true);
+    ShowStatus(summary, true);
+    warningsBox_->setPlainText(said.join(u'\n'));
+    warningsBox_->setVisible(!said.isEmpty());
+}
+
+QString MainWindow::WarningText(std::string_view warning) {
+    return ErrorBoxText(InWindowWords(warning));
+}
+
+void MainWindow::ShowQtlTableWarnings() {
+    if (const auto& table = ws_.QtlTable(); table && !table->Warnings.empty()) {
+        ShowWarnings(table->Warnings.size() == 1
+                         ? QStringLiteral("The QTL table is read, with a warning:")
+                         : QStringLiteral("The QTL table is read, with %1 warnings:")
+                               .arg(table->Warnings.size()),
+                     table->Warnings);
     }
 }
 
@@ -427,7 +469,7 @@ void MainWindow::RunEvent(const std::function<void()>& body) {
 }
 
 void MainWindow::ShowError(std::string_view message) {
-    dialogs_.ShowError(this, ErrorBoxText(message));
+    dialogs_.ShowError(this, ErrorBoxText(InWindowWords(message)));
 }
 
 void MainWindow::RequestPreview() {
@@ -479,7 +521,7 @@ void MainWindow::LoadClick() {
     QString output = outputBox_->text();
     // With the output box empty, the first box names a map file.
     const bool mapFile = output.trimmed().isEmpty() && !input.isEmpty();
-    QStringList notes;
+    std::vector<std::string> notes;
     // A Mapmaker pair in each other's boxes is told by the input file's
     // heading, as a dropped pair is, and taken the right way round.
     if (!mapFile && !FileBeginsLikeAnInputFile(FileName(input)) &&
@@ -487,9 +529,10 @@ void MainWindow::LoadClick() {
         std::swap(input, output);
         inputBox_->setText(input);
         outputBox_->setText(output);
-        notes << QStringLiteral("The two files were in each other's boxes: %1 begins as "
-                                "Mapmaker's input file does, so it was read as the input file.")
-                     .arg(u'"' + QFileInfo(input).fileName() + u'"');
+        notes.push_back("The two files were in each other's boxes: " +
+                        Quote(QFileInfo(input).fileName().toStdString()) +
+                        " begins as Mapmaker's input file does, so it was read as the input "
+                        "file.");
     }
     // The files are loaded into a copy of the workspace, which takes its
     // place only when the load is complete: a load that fails or is
@@ -529,16 +572,17 @@ void MainWindow::LoadClick() {
     RunEvent([this] { RefreshPage(); });
     RememberRecent(input, output);
     informationBox_->setPlainText(MemoText(ws_.InformationText(), ws_.TextEncoding()));
-    for (const std::string& warning : ws_.LoadWarnings()) {
-        notes << ErrorBoxText(warning);
-    }
-    if (notes.isEmpty()) {
-        const auto count = static_cast<qsizetype>(ws_.Maps().size());
-        ShowStatus(count == 1 ? QStringLiteral("Loaded 1 map.")
-                              : QStringLiteral("Loaded %1 maps.").arg(count),
-                   false);
+    notes.insert(notes.end(), ws_.LoadWarnings().begin(), ws_.LoadWarnings().end());
+    const auto count = static_cast<qsizetype>(ws_.Maps().size());
+    const QString loaded =
+        count == 1 ? QStringLiteral("Loaded 1 map") : QStringLiteral("Loaded %1 maps").arg(count);
+    if (notes.empty()) {
+        ShowStatus(loaded + u'.', false);
     } else {
-        ShowStatus(notes.join(u' '), true);
+        ShowWarnings(loaded + (notes.size() == 1 ? QStringLiteral(", with a warning:")
+                                                 : QStringLiteral(", with %1 warnings:")
+                                                       .arg(static_cast<qsizetype>(notes.size()))),
+                     notes);
     }
 }
 
@@ -701,18 +745,20 @@ void MainWindow::DrawClick() {
         }
         // The drawing is written as asked; a page that leaves the bars no
         // room, or a map wider than its row, is worth a word, not a refusal.
-        QStringList warnings;
-        if (const std::string warning = ws_.DrawWarning(); !warning.empty()) {
-            warnings << ErrorBoxText(warning);
+        std::vector<std::string> warnings;
+        if (std::string warning = ws_.DrawWarning(); !warning.empty()) {
+            warnings.push_back(std::move(warning));
         }
-        for (const std::string& warning : report.Warnings) {
-            warnings << ErrorBoxText(warning);
-        }
-        if (warnings.isEmpty()) {
-            ShowStatus(QStringLiteral("Drew the maps into ") + QFileInfo(*path).fileName() + u'.',
-                       false);
+        warnings.insert(warnings.end(), report.Warnings.begin(), report.Warnings.end());
+        const QString drew = QStringLiteral("Drew the maps into ") + QFileInfo(*path).fileName();
+        if (warnings.empty()) {
+            ShowStatus(drew + u'.', false);
         } else {
-            ShowStatus(warnings.join(u' '), true);
+            ShowWarnings(drew + (warnings.size() == 1
+                                     ? QStringLiteral(", with a warning:")
+                                     : QStringLiteral(", with %1 warnings:")
+                                           .arg(static_cast<qsizetype>(warnings.size()))),
+                         warnings);
         }
     });
 }

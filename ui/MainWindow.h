@@ -124,8 +124,12 @@ class MainWindow : public QMainWindow {
     void EditTitle(int mapIndex);
 
     // Shows text in the status line beside "Load"; an empty text clears it.
-    // A warning shows in the error colour.
+    // A warning shows in the error colour. The warnings panel empties.
     void ShowStatus(const QString& text, bool warning);
+    // Shows the summary in the status line, in the error colour, and the
+    // warnings whole in the panel below it, one a line, in the window's words.
+    void ShowWarnings(const QString& summary, const std::vector<std::string>& warnings);
+    static QString WarningText(std::string_view warning);
     // Shows the warnings of the QTL table just loaded, if it has any.
     void ShowQtlTableWarnings();
 
@@ -171,6 +175,9 @@ class MainWindow : public QMainWindow {
     QPushButton* optionsButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
     QLabel* statusLine_ = nullptr;
+    QPlainTextEdit* warningsBox_ = nullptr;
+    // The panel shows the names to label that no marker has.
+    bool showOnlyWarned_ = false;
     QPushButton* tickAllButton_ = nullptr;
     QPushButton* tickNoneButton_ = nullptr;
     QPushButton* pagePreviewButton_ = nullptr;

@@ -232,9 +232,7 @@ void MainWindow::RestoreSettings(const std::string& text) {
         ApplySettings(ReadSettingsText(text, "the settings kept from the last run",
                                        ws_.SettingsFile(), ws_.AllMarkers()));
     } catch (const std::exception& error) {
-        ShowStatus(QStringLiteral("The settings of the last run are not taken: ") +
-                       QString::fromStdString(error.what()),
-                   true);
+        ShowWarnings(QStringLiteral("The settings of the last run are not taken:"), {error.what()});
     }
 }
 
@@ -273,7 +271,7 @@ void MainWindow::CopyFigureClick() {
         data->setData(QStringLiteral("image/svg+xml"), svg.readAll());
         // The picture for programs that take no SVG; a figure too large
         // for an image is copied as SVG alone.
-        QString note;
+        std::string note;
         try {
             static_cast<void>(ws_.Draw(SystemName(pngPath), platform_.CreateFileCanvas));
             QImage image(pngPath);
@@ -281,12 +279,14 @@ void MainWindow::CopyFigureClick() {
                 data->setImageData(image);
             }
         } catch (const KarvelloError& error) {
-            note = QStringLiteral(" as SVG only: ") + QString::fromStdString(error.what());
+            note = error.what();
         }
         QGuiApplication::clipboard()->setMimeData(data.release());
-        ShowStatus(QStringLiteral("Copied the figure") +
-                       (note.isEmpty() ? QStringLiteral(" as SVG and PNG.") : note),
-                   !note.isEmpty());
+        if (note.empty()) {
+            ShowStatus(QStringLiteral("Copied the figure as SVG and PNG."), false);
+        } else {
+            ShowWarnings(QStringLiteral("Copied the figure as SVG only:"), {note});
+        }
     });
 }
 

@@ -124,7 +124,11 @@ bool FileBeginsLikeAnInputFile(const std::string& path) {
 namespace {
 
 std::string MapListEntry(const LinkageMap& map) {
-    return DecimalText(map.MapNumber) + ": " +
+    // A group's name, where it is more than the map's number, says which
+    // map it is: "3: 2170LG3, 17 markers, 48.9 cM".
+    const std::string number = DecimalText(map.MapNumber);
+    const bool named = !map.GroupName.empty() && map.GroupName != number;
+    return number + ": " + (named ? map.GroupName + ", " : std::string()) +
            DecimalText(static_cast<std::int64_t>(map.Markers.size())) +
            (map.Markers.size() == 1 ? " marker, " : " markers, ") + MapLengthText(map) + " cM";
 }
@@ -1228,6 +1232,34 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
     canvas->Commit();
     ReportProgress(progress, kProgressSteps, kProgressSteps);
     return report;
+}
+
+std::string MarkersNoMapHas(const std::unordered_set<std::string>& names,
+                            const MarkerTable& markers) {
+    std::unordered_set<std::string_view> known;
+    known.reserve(markers.size());
+    for (const Marker& marker : markers) {
+        known.insert(marker.Name);
+    }
+    std::vector<std::string> unknown;
+    for (const std::string& name : names) {
+        if (!known.contains(name)) {
+            unknown.push_back(name);
+        }
+    }
+    if (unknown.empty()) {
+        return {};
+    }
+    std::sort(unknown.begin(), unknown.end());
+    std::string listed;
+    for (std::size_t i = 0; i < unknown.size() && i < 10; ++i) {
+        listed += (i == 0 ? "" : ", ") + Quote(unknown[i]);
+    }
+    if (unknown.size() > 10) {
+        listed += " and " + DecimalText(static_cast<std::int64_t>(unknown.size() - 10)) + " more";
+    }
+    return DecimalText(static_cast<std::int64_t>(unknown.size())) +
+           (unknown.size() == 1 ? " marker" : " markers") + " that no map has: " + listed;
 }
 
 } // namespace karvello

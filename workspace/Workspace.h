@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -139,9 +140,10 @@ class Workspace {
     // map. Empty after a clean load and after a failed one.
     const std::vector<std::string>& LoadWarnings() const { return loadWarnings_; }
 
-    // The maps list's entries, one per map: its number, its marker count and
-    // its length in cM as the maps listing writes them, "2: 14 markers,
-    // 63.5 cM".
+    // The maps list's entries, one per map: its number, its group's name
+    // where it has one other than its number, its marker count and its
+    // length in cM as the maps listing writes them: "2: 14 markers,
+    // 63.5 cM", "3: 2170LG3, 17 markers, 48.9 cM".
     const std::vector<std::string>& MapListEntries() const { return mapListEntries_; }
     // The information text, CR LF line ends; empty until the first load, and
     // after a failed load still that of the last complete one. Built when
@@ -381,6 +383,12 @@ class Workspace {
     mutable bool informationPending_ = false;
     std::vector<std::string> loadWarnings_;
 };
+
+// Of the names given to label, those that no marker of the table has, for a
+// warning: "2 markers that no map has: "A1", "B2"", the first ten in sorted
+// order, then "and K more"; empty when every name is a marker's.
+std::string MarkersNoMapHas(const std::unordered_set<std::string>& names,
+                            const MarkerTable& markers);
 
 // The information text for a marker table: the unmapped markers' names, then
 // every marker's chromosome, position and name; each line ends with CR LF.

@@ -107,6 +107,11 @@ class MainWindowTest : public ::testing::Test {
     }
     QListWidget* List() { return Child<QListWidget>(form(), "ListMaps"); }
     QString Status() { return Child<QLabel>(form(), "StatusLine")->text(); }
+    // The warnings panel's text; empty while it is hidden.
+    QString Warnings() {
+        auto* panel = Child<QPlainTextEdit>(form(), "EditWarnings");
+        return panel->isHidden() ? QString() : panel->toPlainText();
+    }
     // Clicks a map entry's text, as the user selects it.
     void ClickEntry(int row) {
         form().show();
@@ -178,11 +183,11 @@ TEST(ProgramStart, TheTitleNamesTheProgramWithoutJoiningOtherWindowsCaptions) {
 }
 
 TEST_F(MainWindowTest, FocusMovesInTheOrderOfTheLayout) {
-    test::ExpectFocusOrder(form(), {"EditInput", "ButtonBrowseInput", "EditOutput",
-                                    "ButtonBrowseOutput", "ButtonLoad", "ListMaps", "ButtonTickAll",
-                                    "ButtonTickNone", "ButtonDraw", "EditInformation", "CheckFlip",
-                                    "ButtonOptions", "ButtonExit", "ButtonPagePreview",
-                                    "ButtonAnnotations", "ButtonOpenMapTable"});
+    test::ExpectFocusOrder(
+        form(), {"EditInput", "ButtonBrowseInput", "EditOutput", "ButtonBrowseOutput", "ButtonLoad",
+                 "EditWarnings", "ListMaps", "ButtonTickAll", "ButtonTickNone", "ButtonDraw",
+                 "EditInformation", "CheckFlip", "ButtonOptions", "ButtonExit", "ButtonPagePreview",
+                 "ButtonAnnotations", "ButtonOpenMapTable"});
 }
 
 TEST_F(MainWindowTest, LoadWithEmptyBoxesShowsTheFileErrorAndKeepsTheControlsUnavailable) {
@@ -355,13 +360,16 @@ TEST_F(MainWindowTest, APairInEachOthersBoxesIsTakenTheRightWayRoundAndSaidSo) {
         EXPECT_EQ(List()->count(), 6);
         EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), raw);
         EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), out);
-        EXPECT_TRUE(Status().contains(QStringLiteral("in each other's boxes: \"mouse.raw\"")))
-            << Status().toStdString();
+        EXPECT_EQ(Status(), QStringLiteral("Loaded 6 maps, with a warning:"));
+        EXPECT_EQ(Warnings(), QStringLiteral("The two files were in each other's boxes: "
+                                             "\"mouse.raw\" begins as Mapmaker's input file does, "
+                                             "so it was read as the input file."));
         EXPECT_EQ(form().Recent().front(), std::make_pair(raw, out));
     }
     // The right way round, nothing is said but the count.
     LoadExample();
     EXPECT_EQ(Status(), QStringLiteral("Loaded 6 maps."));
+    EXPECT_EQ(Warnings(), QString()) << "the panel is hidden";
 }
 
 TEST_F(MainWindowTest, AnOutputFileWithoutMapsIsNamedInTheStatusLineWithoutABox) {
@@ -373,9 +381,17 @@ TEST_F(MainWindowTest, AnOutputFileWithoutMapsIsNamedInTheStatusLineWithoutABox)
     Click("ButtonLoad");
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(List()->count(), 0);
-    EXPECT_TRUE(Status().contains(QStringLiteral("No map was found in the output file")))
-        << Status().toStdString();
-    EXPECT_EQ(Child<QLabel>(form(), "StatusLine")->toolTip(), Status());
+    EXPECT_EQ(Status(), QStringLiteral("Loaded 0 maps, with a warning:"));
+    EXPECT_TRUE(Warnings().startsWith(QStringLiteral("No map was found in the output file")))
+        << Warnings().toStdString();
+
+    // The panel's text is selected and copied as any text is.
+    auto* panel = Child<QPlainTextEdit>(form(), "EditWarnings");
+    EXPECT_TRUE(panel->isReadOnly());
+    EXPECT_TRUE(panel->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+    panel->selectAll();
+    panel->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Warnings());
 }
 
 TEST_F(MainWindowTest, TabLeavesTheInformationBoxAndEnterInAFileBoxLoads) {
@@ -508,8 +524,9 @@ TEST_F(MainWindowTest, DrawWarnsInTheStatusLineWhenThePageLeavesNoRoomForTheBars
     Click("ButtonDraw");
     EXPECT_TRUE(dialogs.errors.empty()) << "a warning, not a refusal";
     EXPECT_EQ(canvases.commits, (std::vector<std::string>{"/tmp/maps.emf"}));
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("The page height (1) leaves no room")))
-        << Status().toStdString();
+    EXPECT_EQ(Status(), QStringLiteral("Drew the maps into maps.emf, with a warning:"));
+    EXPECT_TRUE(Warnings().startsWith(QStringLiteral("The page height (1) leaves no room")))
+        << Warnings().toStdString();
 }
 
 // What the drawing reports (a map wider than its row) is shown in the
@@ -535,10 +552,10 @@ TEST_F(MainWindowTest, DrawShowsTheDrawingsWarningsAndOffersThePngAtTheChosenRes
     EXPECT_TRUE(dialogs.errors.empty()) << "a warning, not a refusal";
     EXPECT_EQ(dialogs.saveDpis, (std::vector<std::int32_t>{600}));
     EXPECT_EQ(canvases.commits, (std::vector<std::string>{"/tmp/maps.emf"}));
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Map 1 is "))) << Status().toStdString();
-    EXPECT_TRUE(Status().contains(QStringLiteral("stands alone in its row")))
-        << Status().toStdString();
-    EXPECT_EQ(Child<QLabel>(form(), "StatusLine")->toolTip(), Status());
+    EXPECT_TRUE(Warnings().startsWith(QStringLiteral("Map 1 is "))) << Warnings().toStdString();
+    EXPECT_TRUE(Warnings().contains(QStringLiteral("stands alone in its row")))
+        << Warnings().toStdString();
+    EXPECT_GT(Warnings().count(u'\n'), 0) << "a line a warning";
 }
 
 TEST_F(MainWindowTest, OptionsAreTakenBackOnOkOnly) {
@@ -612,7 +629,10 @@ TEST_F(MainWindowTest, AMapTableOpensFromItsButtonOrADropAndAMapmakerPairReplace
     Click("ButtonOpenMapTable");
     ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
     EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>{OpenWhat::MapFile}) << "on map tables";
-    EXPECT_EQ(List()->count(), 2);
+    ASSERT_EQ(List()->count(), 2);
+    // Each entry names its group.
+    EXPECT_EQ(List()->item(0)->text(), QStringLiteral("1: LG3, 2 markers, 7.5 cM"));
+    EXPECT_EQ(List()->item(1)->text(), QStringLiteral("2: LG4, 1 marker, 0.0 cM"));
     EXPECT_EQ(Child<QLineEdit>(form(), "EditInput")->text(), table);
     EXPECT_EQ(Child<QLineEdit>(form(), "EditOutput")->text(), QString());
     EXPECT_EQ(Status(), QStringLiteral("Loaded 2 maps."));
@@ -709,9 +729,10 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
     EXPECT_EQ(dialogs.openWhats, std::vector<OpenWhat>(2, OpenWhat::QtlTable)) << "on QTL tables";
     ASSERT_TRUE(form().workspace().QtlTable().has_value());
     EXPECT_EQ(form().workspace().QtlTable()->Qtls.size(), 1u);
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Line 2 of \"") + QString::fromStdString(good) +
-                                    "\" has more fields than the header's 4"))
-        << Status().toStdString();
+    EXPECT_TRUE(Warnings().startsWith(QStringLiteral("Line 2 of \"") +
+                                      QString::fromStdString(good) +
+                                      "\" has more fields than the header's 4"))
+        << Warnings().toStdString();
 
     // Double-clicking map 2 asks for its title, starting with the usual one.
     form().show();
@@ -731,6 +752,40 @@ TEST_F(MainWindowTest, AnnotationsApplyAtOnceAndADoubleClickedMapTakesATitle) {
         EXPECT_NE(page.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(page.find("\"L062\""), std::string::npos) << "not among the names to show";
+}
+
+// Names to label that no marker has are listed as they are typed, as the
+// command line warns of them, and the list goes when they do.
+TEST_F(MainWindowTest, NamesToLabelThatNoMarkerHasAreListed) {
+    LoadExample();
+    auto* names = Child<QPlainTextEdit>(form().annotationsWindow(), "EditShowOnly");
+    names->setPlainText(QStringLiteral("M067, NOPE1\nNOPE2"));
+    EXPECT_EQ(Warnings(), QStringLiteral("\"Label only\" names 2 markers that no map has: "
+                                         "\"NOPE1\", \"NOPE2\"."));
+    EXPECT_TRUE(dialogs.errors.empty());
+    names->setPlainText(QStringLiteral("M067"));
+    EXPECT_EQ(Warnings(), QString());
+    EXPECT_EQ(Status(), QString());
+}
+
+// A fault found below the windows names the window's control where the
+// command line names its option.
+TEST_F(MainWindowTest, ErrorsNameTheWindowsControlsNotTheCommandLinesOptions) {
+    LoadExample();
+    Click("ButtonTickAll");
+    dialogs.options = [&](OptionsWindow& window) {
+        auto* compare = Child<QLineEdit>(window, "EditCompare");
+        compare->setText(QStringLiteral("1"));
+        compare->setModified(true);
+        QTest::mouseClick(Child<QPushButton>(window, "ButtonOk"), Qt::LeftButton);
+        return window.result();
+    };
+    Click("ButtonOptions");
+    ASSERT_FALSE(dialogs.errors.empty());
+    const QString said = dialogs.errors.back();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("\"Compare two maps\" \"1\" names 1 map")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("--"))) << said.toStdString();
 }
 
 TEST_F(MainWindowTest, ExitEndsTheMessageLoop) {

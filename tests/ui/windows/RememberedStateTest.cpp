@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,9 +82,12 @@ TEST_F(RememberedStateTest, KeptSettingsThatDoNotReadLeaveTheDefaultsAndSaySo) {
     const std::int32_t dpi = windows.Form2->workspace().Figure().Dpi;
     RestoreWindowState(*windows.Form2, kept);
     EXPECT_EQ(windows.Form2->workspace().Figure().Dpi, dpi);
-    EXPECT_TRUE(StatusOf(*windows.Form2)
-                    .startsWith(QStringLiteral("The settings of the last run are not taken: ")))
-        << StatusOf(*windows.Form2).toStdString();
+    EXPECT_EQ(StatusOf(*windows.Form2),
+              QStringLiteral("The settings of the last run are not taken:"));
+    const QString said = test::Child<QPlainTextEdit>(*windows.Form2, "EditWarnings")->toPlainText();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Settings file \"the settings kept from the last "
+                                               "run\"")))
+        << said.toStdString();
     EXPECT_TRUE(windows.Form2->Recent().empty());
     EXPECT_TRUE(dialogs.errors.empty());
 }
