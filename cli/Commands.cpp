@@ -207,6 +207,26 @@ void RunDraw(const CliRequest& request, Workspace& workspace,
                             " are not drawn: the classic layout draws none; the figure layout "
                             "(--layout figure) does.");
     }
+    if (!workspace.Figure().MarkerStyleFile.empty() && !UsesFigureLayout(workspace.Figure()) &&
+        warnings != nullptr) {
+        warnings->push_back("The marker styles of " +
+                            Quote(FullPathForMessage(workspace.Figure().MarkerStyleFile)) +
+                            " are not drawn: the classic layout draws labels in one font; the "
+                            "figure layout (--layout figure) draws them.");
+    }
+    if (const auto& table = workspace.MarkerStyleTable(); table && warnings != nullptr) {
+        warnings->insert(warnings->end(), table->Warnings.begin(), table->Warnings.end());
+    }
+    if (!workspace.Figure().LinkPairsFile.empty() && !UsesFigureLayout(workspace.Figure()) &&
+        warnings != nullptr) {
+        warnings->push_back("The marker pairs of " +
+                            Quote(FullPathForMessage(workspace.Figure().LinkPairsFile)) +
+                            " are not joined: the classic layout draws no lines between maps; "
+                            "the figure layout (--layout figure) draws them.");
+    }
+    if (const auto& table = workspace.LinkPairsTable(); table && warnings != nullptr) {
+        warnings->insert(warnings->end(), table->Warnings.begin(), table->Warnings.end());
+    }
     if (workspace.Figure().LodFile.empty()) {
         for (const char* name : {"LodThresholds", "LodThresholdsX", "QtlFromLod"}) {
             if (request.FigureGiven.contains(name)) {

@@ -13,6 +13,7 @@
 
 #include "base/Error.h"
 #include "base/Numbers.h"
+#include "base/Text.h"
 #include "drawing/DrawingColours.h"
 #include "drawing/LabelSpread.h"
 #include "drawing/PagePoints.h"
@@ -89,6 +90,7 @@ struct Piece {
     std::int32_t MarkerIndex = -1; // -1: Text is plain black upright text
     std::string Text;
     int Width = 0;
+    int Height = 0; // of its font; pieces stand on the line's foot
 };
 
 // The names of one position, written a few to a line.
@@ -96,8 +98,11 @@ struct Label {
     double CM = 0.0; // down the map from its first entry
     std::vector<std::vector<Piece>> Lines;
     std::vector<int> LineWidths;
+    // Each line as high as its tallest piece, at least a line of text.
+    std::vector<int> LineHeights;
     std::vector<std::int32_t> Markers; // every marker named, for links
     int Width = 0;
+    int Height = 0;
 };
 
 // A number left of the bar: a gap or a position.
@@ -112,6 +117,7 @@ struct PlacedBlock {
     double TopCM = 0.0;
     double BottomCM = 0.0;
     std::vector<std::int32_t> Markers;
+    std::vector<int> Heights; // the line of each name
 };
 
 // What one map draws, measured once: nothing here depends on the scale.
@@ -202,7 +208,17 @@ class FigureLayout {
         edge_ = figure.Margin >= 0 ? figure.Margin : kDefaultEdgeRoom;
         halfEdge_ = std::max<double>(s_.TailLength, lineHeight_ / 2.0) + halfPen_;
         compare_ = ComparesMaps(figure);
-        joins_ = a_.Links || compare_;
+        shared_ = a_.Links || compare_;
+        pairs_ = !a_.LinkPairs.empty();
+        joins_ = shared_ || pairs_;
+        looks_.resize(maps.size());
+        for (const PlacedMarkerStyle& style : a_.MarkerStyles) {
+            if (style.MapIndex == kEveryMap) {
+                everyMapLooks_.emplace(style.Marker, &style.Look);
+            } else if (style.MapIndex < maps.size()) {
+                looks_[style.MapIndex].emplace(style.Marker, &style.Look);
+            }
+        }
     }
 
     DrawReport Draw(FigurePlan* planOut) {
@@ -280,12 +296,64 @@ class FigureLayout {
     bool Shown(std::int32_t index) const {
         return !a_.ShowOnly || a_.ShowOnly->contains(MarkerAt(index).Name);
     }
-    int NameWidth(std::int32_t index) {
+    // How a marker's name is drawn on a map: in its own colour, italic
+    // when dominant, unless the marker styles say otherwise.
+    struct NameLook {
+        FontStyle Font;
+        RgbColour Colour = 0;
+        bool Styled = false; // a style's row names it
+    };
+    NameLook LookOf(std::size_t map, std::int32_t index) const {
         const Marker& marker = MarkerAt(index);
-        surface_.SetItalic(marker.Dominant);
-        const int w = surface_.TextWidth(marker.Name);
+        NameLook look{FontStyle{.Italic = marker.Dominant}, marker.Colour, false};
+        if (a_.MarkerStyles.empty()) {
+            return look;
+        }
+        const MarkerLook* style = nullptr;
+        if (map < looks_.size()) {
+            if (const auto found = looks_[map].find(marker.Name); found != looks_[map].end()) {
+                style = found->second;
+            }
+        }
+        if (style == nullptr) {
+            if (const auto found = everyMapLooks_.find(marker.Name);
+                found != everyMapLooks_.end()) {
+                style = found->second;
+            }
+        }
+        if (style == nullptr) {
+            return look;
+        }
+        look.Styled = true;
+        look.Font.Bold = style->Bold.value_or(false);
+        look.Font.Italic = style->Italic.value_or(marker.Dominant);
+        look.Colour = style->Colour.value_or(marker.Colour);
+        if (style->Height) {
+            look.Font.Height = *style->Height;
+        } else if (style->SizeFactor) {
+            const double own = figure_.FontHeight > 0 ? figure_.FontHeight : kFigureFontHeight;
+            look.Font.Height = std::max(
+                1, static_cast<std::int32_t>(std::lround(std::min(own * *style->SizeFactor, 1e8))));
+        }
+        return look;
+    }
+    int NameWidth(std::size_t map, std::int32_t index) {
+        surface_.SetFontStyle(LookOf(map, index).Font);
+        const int w = surface_.TextWidth(MarkerAt(index).Name);
         surface_.SetItalic(false);
         return w;
+    }
+    // The height of a name's line: a line of text, or a styled name's font
+    // where that is taller.
+    int NameHeight(std::size_t map, std::int32_t index) {
+        const NameLook look = LookOf(map, index);
+        if (!look.Styled) {
+            return lineHeight_;
+        }
+        surface_.SetFontStyle(look.Font);
+        const int h = surface_.TextHeight(kLineText);
+        surface_.SetItalic(false);
+        return h;
     }
     int PlainWidth(std::string_view text) {
         surface_.SetItalic(false);
@@ -304,7 +372,7 @@ class FigureLayout {
     }
 
     // The label of the shown markers of one position.
-    Label MakeLabel(double cm, const std::vector<std::int32_t>& shown) {
+    Label MakeLabel(std::size_t map, double cm, const std::vector<std::int32_t>& shown) {
         Label label;
         label.CM = cm;
         label.Markers = shown;
@@ -321,7 +389,8 @@ class FigureLayout {
             } else {
                 label.Lines.back().push_back({-1, std::string(kSeparator), PlainWidth(kSeparator)});
             }
-            label.Lines.back().push_back({shown[k], {}, NameWidth(shown[k])});
+            label.Lines.back().push_back(
+                {shown[k], {}, NameWidth(map, shown[k]), NameHeight(map, shown[k])});
         }
         if (collapsed) {
             std::string more =
@@ -329,13 +398,20 @@ class FigureLayout {
             const int w = PlainWidth(more);
             label.Lines.back().push_back({-1, std::move(more), w});
         }
-        for (const auto& line : label.Lines) {
+        for (auto& line : label.Lines) {
             int w = 0;
-            for (const Piece& piece : line) {
+            int h = lineHeight_;
+            for (Piece& piece : line) {
                 w += piece.Width;
+                if (piece.MarkerIndex < 0) {
+                    piece.Height = lineHeight_;
+                }
+                h = std::max(h, piece.Height);
             }
             label.LineWidths.push_back(w);
+            label.LineHeights.push_back(h);
             label.Width = std::max(label.Width, w);
+            label.Height += h;
         }
         return label;
     }
@@ -388,7 +464,7 @@ class FigureLayout {
                 if (!shown.empty()) {
                     positionCM.push_back(cm);
                     if (labels_) {
-                        plan.Labels.push_back(MakeLabel(cm, shown));
+                        plan.Labels.push_back(MakeLabel(index, cm, shown));
                         for (std::int32_t marker : shown) {
                             plan.Names.insert(MarkerAt(marker).Name);
                         }
@@ -428,6 +504,7 @@ class FigureLayout {
 
         // Placed markers, by interval: interval c lies above entry c, 0
         // above the first entry, n below the last.
+        double placedStack = 0.0;
         if (labels_ && !map.Placed.empty()) {
             std::vector<std::vector<std::int32_t>> byInterval(n + 1);
             for (const PlacedMarker& placed : map.Placed) {
@@ -447,9 +524,11 @@ class FigureLayout {
                 }
                 const double bottom = n == 0 ? 0.0 : entryCM[std::min(c, n - 1)];
                 const double top = c == 0 || n == 0 ? bottom : entryCM[c - 1];
-                plan.Placed.push_back({top, bottom, byInterval[c]});
+                PlacedBlock& block = plan.Placed.emplace_back(top, bottom, byInterval[c]);
                 for (std::int32_t marker : byInterval[c]) {
-                    plan.PlacedWidth = std::max(plan.PlacedWidth, NameWidth(marker));
+                    plan.PlacedWidth = std::max(plan.PlacedWidth, NameWidth(index, marker));
+                    block.Heights.push_back(NameHeight(index, marker));
+                    placedStack += block.Heights.back();
                 }
             }
         }
@@ -466,7 +545,7 @@ class FigureLayout {
         double labelStack = 0.0;
         for (const Label& label : plan.Labels) {
             labelWidth = std::max(labelWidth, label.Width);
-            labelStack += static_cast<double>(label.Lines.size()) * lineHeight_;
+            labelStack += label.Height;
         }
         plan.LabelsLeft = barRight + figure_.LeaderLength + s_.TextPadding;
         plan.LabelsRight = plan.Labels.empty() ? barRight : plan.LabelsLeft + labelWidth;
@@ -474,11 +553,7 @@ class FigureLayout {
         // With links, a channel between the labels and the placed markers
         // where a link steps above or below a block, clear of its lines.
         plan.PlacedLeft = x + s_.TextPadding + (joins_ ? LinkChannel() : 0.0);
-        std::size_t placedCount = 0;
         if (!plan.Placed.empty()) {
-            for (const PlacedBlock& block : plan.Placed) {
-                placedCount += block.Markers.size();
-            }
             x = plan.PlacedLeft + 2 * pre_ + s_.TextPadding + plan.PlacedWidth;
         }
         plan.QtlLeft = x + s_.TextPadding;
@@ -519,8 +594,8 @@ class FigureLayout {
             plan.Overhang = std::max(0.0, plan.TitleWidth / 2.0 - middle);
             plan.Right = std::max(plan.Right, middle + plan.TitleWidth / 2.0);
         }
-        plan.Stack = std::max({labelStack, static_cast<double>(plan.Notes.size()) * lineHeight_,
-                               static_cast<double>(placedCount) * lineHeight_});
+        plan.Stack = std::max(
+            {labelStack, static_cast<double>(plan.Notes.size()) * lineHeight_, placedStack});
         return plan;
     }
 
@@ -571,9 +646,20 @@ class FigureLayout {
             rulerRoom_ = rulerLabelWidth_ + s_.TextPadding + s_.PreBendLength + figure_.MapGap;
         }
         links_.assign(maps_.size(), 0);
+        pairSpans_.assign(maps_.size(), 0);
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            if (pair.FromMap >= maps_.size() || pair.ToMap >= maps_.size()) {
+                continue;
+            }
+            // Every break between its maps would part them.
+            for (std::size_t k = std::min(pair.FromMap, pair.ToMap);
+                 k < std::max(pair.FromMap, pair.ToMap); ++k) {
+                ++pairSpans_[k];
+            }
+        }
         if (compare_) {
             MeasureComparison();
-        } else if (joins_) {
+        } else if (shared_) {
             for (std::size_t i = 0; i + 1 < plans_.size(); ++i) {
                 for (std::string_view name : plans_[i].Names) {
                     if (!name.empty() && plans_[i + 1].Names.contains(name)) {
@@ -610,8 +696,12 @@ class FigureLayout {
         compareLegend_.push_back({kUnsharedSwatch, "a marker only one map holds"});
     }
 
+    // The lines that a row break after map i would leave undrawn: links of
+    // shared markers and the pairs that reach across it.
+    std::int64_t Joins(std::size_t i) const { return links_[i] + pairSpans_[i]; }
+
     double GapAfter(std::size_t i) const {
-        return links_[i] > 0 ? std::max<double>(figure_.MapGap, kLinkGap) : figure_.MapGap;
+        return Joins(i) > 0 ? std::max<double>(figure_.MapGap, kLinkGap) : figure_.MapGap;
     }
 
     bool RowHasTitles(std::size_t first, std::size_t last) const {
@@ -685,7 +775,7 @@ class FigureLayout {
                 const std::size_t first = fixedStarts_[k];
                 const std::size_t last = k + 1 < fixedStarts_.size() ? fixedStarts_[k + 1] : n;
                 partition.Height += figure_.RowGap + RowHeight(first, last, scale);
-                partition.Broken += first > 0 ? links_[first - 1] : 0;
+                partition.Broken += first > 0 ? Joins(first - 1) : 0;
             }
             partition.Height += LegendBand();
             return partition;
@@ -733,7 +823,7 @@ class FigureLayout {
                     continue;
                 }
                 const Weight weight{
-                    best[first].Broken + (keepLinks && first > 0 ? links_[first - 1] : 0),
+                    best[first].Broken + (keepLinks && first > 0 ? Joins(first - 1) : 0),
                     best[first].Height + figure_.RowGap + RowHeight(first, last, scale),
                     best[first].Squares + rowWidth * rowWidth};
                 if (weight < best[last]) {
@@ -966,13 +1056,19 @@ class FigureLayout {
                 target.EndMap();
                 x += plan.Width(halfPen_) + (i + 1 < last ? GapAfter(i) : 0.0);
             }
-            if (joins_) {
+            if (shared_) {
                 for (std::size_t i = first; i + 1 < last; ++i) {
                     if (compare_ && i % 2 == 1) {
                         continue; // between two pairs
                     }
                     DrawLinks(drawn[i], drawn[i + 1], page, target);
                 }
+            }
+            if (pairs_) {
+                // Above the bars and labels, below the titles and the LOD
+                // axis's numbers: where a pair of maps further apart passes
+                // over the maps between them.
+                DrawPairs(first, last, drawn, page, target, bandTop - pre_ / 2.0);
             }
             rowTop = bandBottom + figure_.RowGap;
         }
@@ -989,7 +1085,10 @@ class FigureLayout {
         if (compare_) {
             DrawItemLegend(compareLegend_, page, target, rowTop);
         }
-        if (report != nullptr && joins_) {
+        if (report != nullptr && pairs_) {
+            ReportPairs(fit, drawn, *report);
+        }
+        if (report != nullptr && shared_) {
             for (std::size_t r = 0; r + 1 < fit.Rows.size(); ++r) {
                 const std::size_t i = fit.Rows[r].back();
                 if (links_[i] > 0) {
@@ -1546,8 +1645,8 @@ class FigureLayout {
         if (!plan.Labels.empty()) {
             spread.clear();
             for (const Label& label : plan.Labels) {
-                const double h = static_cast<double>(label.Lines.size()) * lineHeight_;
-                spread.push_back({markerY(label.CM) + (h - lineHeight_) / 2, h});
+                const double h = label.Height;
+                spread.push_back({markerY(label.CM) + (h - label.LineHeights[0]) / 2, h});
             }
             const std::vector<double> tops = SpreadLabels(spread, bandTop, bandBottom);
             const double textX = left + plan.LabelsLeft;
@@ -1555,7 +1654,7 @@ class FigureLayout {
             for (std::size_t k = 0; k < plan.Labels.size(); ++k) {
                 const Label& label = plan.Labels[k];
                 const double tickY = markerY(label.CM);
-                const double middle = tops[k] + lineHeight_ / 2.0;
+                const double middle = tops[k] + label.LineHeights[0] / 2.0;
                 target.SetPenColour(kGrey);
                 page.MoveTo(drawn.BarRight, tickY);
                 page.LineTo(drawn.BarRight + pre_, tickY);
@@ -1565,19 +1664,20 @@ class FigureLayout {
                 for (std::size_t l = 0; l < label.Lines.size(); ++l) {
                     double x = textX;
                     for (const Piece& piece : label.Lines[l]) {
+                        const double foot = y + label.LineHeights[l] - piece.Height;
                         if (piece.MarkerIndex >= 0) {
-                            const Marker& marker = MarkerAt(piece.MarkerIndex);
-                            target.SetFontColour(marker.Colour);
-                            target.SetItalic(marker.Dominant);
-                            page.TextOut(x, y, marker.Name);
+                            const NameLook look = LookOf(plan.Index, piece.MarkerIndex);
+                            target.SetFontColour(look.Colour);
+                            target.SetFontStyle(look.Font);
+                            page.TextOut(x, foot, MarkerAt(piece.MarkerIndex).Name);
                         } else {
                             target.SetFontColour(kBlack);
                             target.SetItalic(false);
-                            page.TextOut(x, y, piece.Text);
+                            page.TextOut(x, foot, piece.Text);
                         }
                         x += piece.Width;
                     }
-                    y += lineHeight_;
+                    y += label.LineHeights[l];
                 }
                 for (std::int32_t marker : label.Markers) {
                     const std::string_view name = MarkerAt(marker).Name;
@@ -1623,7 +1723,7 @@ class FigureLayout {
         for (const PlacedBlock& block : plan.Placed) {
             const double middle = (markerY(block.TopCM) + markerY(block.BottomCM)) / 2;
             for (std::size_t k = 0; k < block.Markers.size(); ++k) {
-                spread.push_back({middle, static_cast<double>(lineHeight_)});
+                spread.push_back({middle, static_cast<double>(block.Heights[k])});
             }
         }
         const std::vector<double> tops = SpreadLabels(spread, bandTop, bandBottom);
@@ -1633,7 +1733,7 @@ class FigureLayout {
         std::size_t at = 0;
         for (const PlacedBlock& block : plan.Placed) {
             const double blockTop = tops[at];
-            const double blockBottom = tops[at + block.Markers.size() - 1] + lineHeight_;
+            const double blockBottom = tops[at + block.Markers.size() - 1] + block.Heights.back();
             target.SetPenColour(kSilver);
             page.MoveTo(lineX, markerY(block.TopCM));
             page.LineTo(lineX, markerY(block.BottomCM));
@@ -1642,16 +1742,24 @@ class FigureLayout {
             target.SetPenColour(kBlack);
             page.MoveTo(bracketX, blockTop);
             page.LineTo(bracketX, blockBottom);
-            for (std::int32_t index : block.Markers) {
+            for (std::size_t k = 0; k < block.Markers.size(); ++k) {
+                const std::int32_t index = block.Markers[k];
                 const Marker& marker = MarkerAt(index);
-                target.SetFontColour(marker.Colour);
-                target.SetItalic(marker.Dominant);
-                page.TextOut(textX, tops[at], marker.Name);
-                if (compare_) {
+                const NameLook look = LookOf(plan.Index, index);
+                target.SetFontColour(look.Colour);
+                target.SetFontStyle(look.Font);
+                // A styled name stands on its line's foot.
+                page.TextOut(textX,
+                             look.Styled
+                                 ? tops[at] + block.Heights[k] - target.TextHeight(kLineText)
+                                 : tops[at],
+                             marker.Name);
+                if (compare_ || pairs_) {
                     // A link to it ends at the middle of its interval; one
                     // from it starts at the end of its name.
-                    const DrawnMap::Place place{spread[at].Wanted, tops[at] + lineHeight_ / 2.0,
-                                                textX + NameWidth(index), true};
+                    const DrawnMap::Place place{spread[at].Wanted,
+                                                tops[at] + block.Heights[k] / 2.0,
+                                                textX + NameWidth(plan.Index, index), true};
                     if (drawn.Places.try_emplace(marker.Name, place).second) {
                         drawn.Order.push_back(marker.Name);
                     }
@@ -1753,25 +1861,97 @@ class FigureLayout {
     // distance column.
     void DrawLinks(const DrawnMap& left, const DrawnMap& right, PagePoints& page, Surface& target) {
         target.SetPenColour(kLinkGrey);
-        const double fromX = left.Right + s_.TextPadding / 2.0;
-        const double toX = right.Left - s_.TextPadding / 2.0;
-        const double stepX = left.LabelsRight + (s_.TextPadding + LinkChannel()) / 2.0;
         for (std::string_view name : left.Order) {
             const auto found = right.Places.find(name);
             if (name.empty() || found == right.Places.end()) {
                 continue;
             }
-            const DrawnMap::Place& from = left.Places.at(name);
-            const double y = from.Placed ? from.LabelY : FreeY(left, from.LabelY);
-            page.MoveTo(from.LabelEnd + s_.TextPadding / 2.0, from.LabelY);
-            if (y != from.LabelY) {
-                page.LineTo(stepX, from.LabelY);
-                page.LineTo(stepX, y);
+            DrawLink(left, left.Places.at(name), right, found->second, page, std::nullopt);
+        }
+    }
+
+    // One link from a place on the left map to one on the right map, as
+    // DrawLinks draws them. With a lane, the maps stand further apart: the
+    // link rises in the gap right of the left map to the lane's height,
+    // passes over the maps between there, and comes down in the gap left of
+    // the right map to the place's tick.
+    void DrawLink(const DrawnMap& left, const DrawnMap::Place& from, const DrawnMap& right,
+                  const DrawnMap::Place& to, PagePoints& page, std::optional<double> lane) {
+        const double fromX = left.Right + s_.TextPadding / 2.0;
+        const double toX = right.Left - s_.TextPadding / 2.0;
+        const double stepX = left.LabelsRight + (s_.TextPadding + LinkChannel()) / 2.0;
+        const double y = from.Placed ? from.LabelY : FreeY(left, from.LabelY);
+        page.MoveTo(from.LabelEnd + s_.TextPadding / 2.0, from.LabelY);
+        if (y != from.LabelY) {
+            page.LineTo(stepX, from.LabelY);
+            page.LineTo(stepX, y);
+        }
+        page.LineTo(fromX, y);
+        if (lane) {
+            page.LineTo(fromX, *lane);
+            page.LineTo(toX, *lane);
+        }
+        page.LineTo(toX, to.TickY);
+        if (!right.Distances) {
+            page.LineTo(right.LinkEnd, to.TickY);
+        }
+    }
+
+    // The place of a marker drawn on a map, if it has one.
+    static const DrawnMap::Place* PlaceOf(const DrawnMap& map, std::string_view name) {
+        const auto found = map.Places.find(name);
+        return found == map.Places.end() ? nullptr : &found->second;
+    }
+
+    // The pairs of markers whose maps both stand in the row of maps
+    // first..last-1, each joined from the left map's marker to the right
+    // map's: across the gap between neighbours, over the lane between maps
+    // further apart.
+    void DrawPairs(std::size_t first, std::size_t last, const std::vector<DrawnMap>& drawn,
+                   PagePoints& page, Surface& target, double lane) {
+        target.SetPenColour(kLinkGrey);
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            const bool leftFirst = pair.FromMap < pair.ToMap;
+            const std::size_t l = leftFirst ? pair.FromMap : pair.ToMap;
+            const std::size_t r = leftFirst ? pair.ToMap : pair.FromMap;
+            if (l < first || r >= last) {
+                continue;
             }
-            page.LineTo(fromX, y);
-            page.LineTo(toX, found->second.TickY);
-            if (!right.Distances) {
-                page.LineTo(right.LinkEnd, found->second.TickY);
+            const DrawnMap::Place* from =
+                PlaceOf(drawn[l], leftFirst ? pair.FromMarker : pair.ToMarker);
+            const DrawnMap::Place* to =
+                PlaceOf(drawn[r], leftFirst ? pair.ToMarker : pair.FromMarker);
+            if (from == nullptr || to == nullptr) {
+                continue;
+            }
+            DrawLink(drawn[l], *from, drawn[r], *to, page,
+                     r == l + 1 ? std::nullopt : std::optional<double>(lane));
+        }
+    }
+
+    // Names each pair that is not drawn: its maps in two rows, or a marker
+    // without a label to start or end at.
+    void ReportPairs(const Fit& fit, const std::vector<DrawnMap>& drawn, DrawReport& report) const {
+        std::vector<std::size_t> rowOf(plans_.size(), 0);
+        for (std::size_t r = 0; r < fit.Rows.size(); ++r) {
+            for (std::size_t i : fit.Rows[r]) {
+                rowOf[i] = r;
+            }
+        }
+        for (const PlacedLinkPair& pair : a_.LinkPairs) {
+            if (pair.FromMap >= plans_.size() || pair.ToMap >= plans_.size()) {
+                continue;
+            }
+            const std::string what = "The marker pair on line " + DecimalText(pair.Line) + " (" +
+                                     Quote(pair.FromMarker, 100) + " on map " +
+                                     DecimalText(maps_[pair.FromMap].MapNumber) + ", " +
+                                     Quote(pair.ToMarker, 100) + " on map " +
+                                     DecimalText(maps_[pair.ToMap].MapNumber) + ") is not joined: ";
+            if (rowOf[pair.FromMap] != rowOf[pair.ToMap]) {
+                report.Warnings.push_back(what + "its maps stand in different rows.");
+            } else if (PlaceOf(drawn[pair.FromMap], pair.FromMarker) == nullptr ||
+                       PlaceOf(drawn[pair.ToMap], pair.ToMarker) == nullptr) {
+                report.Warnings.push_back(what + "a marker of it has no label (--show-only).");
             }
         }
     }
@@ -1817,9 +1997,18 @@ class FigureLayout {
     // Maps compared in pairs, joined at every marker both hold (compare_),
     // or neighbours joined at their framework markers (links alone).
     bool compare_ = false;
+    // Links between the shared markers of neighbours (or compared maps),
+    // pairs of markers joined, and either.
+    bool shared_ = false;
+    bool pairs_ = false;
     bool joins_ = false;
+    // How many pairs reach across the break after map i.
+    std::vector<std::int64_t> pairSpans_;
     std::vector<LegendItem> compareLegend_;
     std::vector<FigurePlan::LodPanel> lodPanels_;
+    // The looks of styled markers' names: by map, and on every map.
+    std::vector<std::unordered_map<std::string_view, const MarkerLook*>> looks_;
+    std::unordered_map<std::string_view, const MarkerLook*> everyMapLooks_;
 };
 
 } // namespace
@@ -1990,6 +2179,18 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
     }
     for (PlacedLodProfile& profile : moved.LodProfiles) {
         profile.MapIndex = profile.MapIndex < maps.size() ? placeOf[profile.MapIndex] : maps.size();
+    }
+    for (PlacedQtl& section : moved.Sections) {
+        section.MapIndex = section.MapIndex < maps.size() ? placeOf[section.MapIndex] : maps.size();
+    }
+    for (PlacedLinkPair& pair : moved.LinkPairs) {
+        pair.FromMap = pair.FromMap < maps.size() ? placeOf[pair.FromMap] : maps.size();
+        pair.ToMap = pair.ToMap < maps.size() ? placeOf[pair.ToMap] : maps.size();
+    }
+    for (PlacedMarkerStyle& style : moved.MarkerStyles) {
+        if (style.MapIndex != kEveryMap) {
+            style.MapIndex = style.MapIndex < maps.size() ? placeOf[style.MapIndex] : maps.size();
+        }
     }
     FigureLayout layout(ordered, surface, settings, markers, figure, moved, std::move(fixedStarts));
     DrawReport report = layout.Draw(plan);

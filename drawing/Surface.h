@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/Colour.h"
+#include "base/FontStyle.h"
 #include "base/Text.h"
 
 namespace karvello {
@@ -40,8 +41,11 @@ class Surface {
     virtual int TextWidth(std::string_view text) = 0;
     virtual int TextHeight(std::string_view text) = 0;
     virtual void SetFontColour(RgbColour colour) = 0;
-    // Switches the font's italic style, leaving its other styles as they are.
-    virtual void SetItalic(bool italic) = 0;
+    // Switches to the font of the style: bold, italic and size; TextWidth and
+    // TextHeight measure in it from then on.
+    virtual void SetFontStyle(const FontStyle& style) = 0;
+    // The figure's own font, upright or italic.
+    void SetItalic(bool italic) { SetFontStyle(FontStyle{.Italic = italic}); }
 
     // Everything drawn between BeginMap and the next EndMap belongs to the map
     // of that number (counted from 1 as the maps are found), so that a file

@@ -34,7 +34,7 @@ template <typename Base> class PassThroughSurface : public Base {
     int TextWidth(std::string_view text) override { return target_.TextWidth(text); }
     int TextHeight(std::string_view text) override { return target_.TextHeight(text); }
     void SetFontColour(RgbColour colour) override { target_.SetFontColour(colour); }
-    void SetItalic(bool italic) override { target_.SetItalic(italic); }
+    void SetFontStyle(const FontStyle& style) override { target_.SetFontStyle(style); }
     void BeginMap(int mapNumber) override { target_.BeginMap(mapNumber); }
     void EndMap() override { target_.EndMap(); }
     void SetTextEncoding(CharacterEncoding encoding) override {
@@ -85,7 +85,7 @@ class ExtentSurface : public Surface {
     int TextWidth(std::string_view text) override { return metrics_.TextWidth(text); }
     int TextHeight(std::string_view text) override { return metrics_.TextHeight(text); }
     void SetFontColour(RgbColour) override {}
-    void SetItalic(bool italic) override { metrics_.SetItalic(italic); }
+    void SetFontStyle(const FontStyle& style) override { metrics_.SetFontStyle(style); }
     void SetTextEncoding(CharacterEncoding encoding) override {
         Surface::SetTextEncoding(encoding);
         metrics_.SetTextEncoding(encoding);

@@ -10,7 +10,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mapdata/LinkPairsTable.h"
 #include "mapdata/LodTable.h"
+#include "mapdata/MarkerStyleTable.h"
 #include "mapdata/QtlTable.h"
 
 namespace karvello {
@@ -43,6 +45,12 @@ struct FigureAnnotations {
     // their curves (the LOD columns of the table).
     std::vector<PlacedLodProfile> LodProfiles;
     std::vector<std::string> LodCurves;
+    // --marker-style: the looks of chosen markers' labels, each on one of
+    // the maps drawn (MapIndex as for Qtls) or on every map.
+    std::vector<PlacedMarkerStyle> MarkerStyles;
+    // --link-pairs: pairs of markers to join, each end on one of the maps
+    // drawn (by index, as MapIndex for Qtls).
+    std::vector<PlacedLinkPair> LinkPairs;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

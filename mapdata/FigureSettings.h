@@ -11,6 +11,10 @@
 
 namespace karvello {
 
+// The em size of the figure's text when FontHeight is 0: 8 pt in 1/100 mm,
+// the metafile's own.
+inline constexpr std::int32_t kFigureFontHeight = 282;
+
 // Settings of the figure beyond the fourteen page lengths. Lengths are in
 // 1/100 mm.
 struct FigureSettings {
@@ -93,6 +97,12 @@ struct FigureSettings {
     // and a name for the legend), each filled with its colour in the figure
     // layout; empty: none.
     std::string SectionsFile;
+    // --marker-style: a table of markers whose labels are drawn bold,
+    // italic, in a colour or a size of their own; empty: none.
+    std::string MarkerStyleFile;
+    // --link-pairs: a table of map, marker, map, marker, each row a line
+    // joining the two markers where their maps stand in one row; empty: none.
+    std::string LinkPairsFile;
 
     bool operator==(const FigureSettings&) const = default;
 };
@@ -104,14 +114,14 @@ inline bool ComparesMaps(const FigureSettings& figure) {
 }
 
 // Whether the maps are drawn in the figure layout that fits a box: with a
-// box, LOD profiles, sections of the bars or compared maps, which only it
-// draws, unless
-// the classic layout is asked for.
+// box, LOD profiles, sections of the bars, compared maps, styled labels or
+// pairs of markers joined, which only it draws, unless the classic layout is
+// asked for.
 inline bool UsesFigureLayout(const FigureSettings& figure) {
-    // LOD panels, sections and compared maps stand in the figure layout only.
     if (figure.Layout.empty()) {
         return figure.RowWidth > 0 || figure.Height > 0 || !figure.LodFile.empty() ||
-               !figure.SectionsFile.empty() || ComparesMaps(figure);
+               !figure.SectionsFile.empty() || ComparesMaps(figure) ||
+               !figure.MarkerStyleFile.empty() || !figure.LinkPairsFile.empty();
     }
     return figure.Layout == "figure";
 }

@@ -473,6 +473,41 @@ inline constexpr std::array kFigureSettingFields{
         .Hint = "Figure layout: a table of map, start, end and colour (and a name for the legend), "
                 "each filled on its bar; empty: none",
     },
+    FigureSettingField{
+        .Name = "MarkerStyleFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::MarkerStyleFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Form = FigureTextForm::File,
+        .Option = "--marker-style",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: chosen markers' labels bold,\nitalic, coloured or sized, "
+                      "from a table of\nmarker and any of bold, italic, colour, size\n(and a "
+                      "group where names repeat)",
+        .Control = FigureControl::Text,
+        .Label = "Marker style table",
+        .Hint = "Figure layout: a table of marker and any of bold, italic, colour and size (and a "
+                "group), each styling that marker's label; empty: none",
+    },
+    FigureSettingField{
+        .Name = "LinkPairsFile",
+        .Kind = FigureSettingKind::Text,
+        .Text = &FigureSettings::LinkPairsFile,
+        .Unit = SettingUnit::Character,
+        .Least = 1,
+        .Greatest = 4096,
+        .Form = FigureTextForm::File,
+        .Option = "--link-pairs",
+        .OptionValue = "FILE",
+        .OptionHelp = "figure layout: a line joining each pair of\nmarkers of a table of map1, "
+                      "marker1, map2,\nmarker2 whose maps stand in one row",
+        .Control = FigureControl::Text,
+        .Label = "Marker pairs table",
+        .Hint = "Figure layout: a table of map1, marker1, map2 and marker2, each pair joined by a "
+                "line where its maps stand in one row; empty: none",
+    },
 };
 
 // Reads a list of decimal numbers parted by commas ("3", "2.7,3.2"), as the

@@ -71,9 +71,9 @@ class LegibleSurface : public PassThroughSurface<Surface> {
             Target().TextOut(x, y, text);
             return;
         }
-        const double height = metrics_.Height(italic_);
+        const double height = metrics_.Height(style_);
         painter_.fillRect(QRectF(x, -static_cast<double>(y) + height * 0.25,
-                                 metrics_.Width(text, italic_, TextEncoding()), height * 0.5),
+                                 metrics_.Width(text, style_, TextEncoding()), height * 0.5),
                           bar_);
     }
     void SetFontColour(RgbColour colour) override {
@@ -82,9 +82,9 @@ class LegibleSurface : public PassThroughSurface<Surface> {
         const QColor full = ToQColor(colour);
         bar_ = QColor((full.red() + 255) / 2, (full.green() + 255) / 2, (full.blue() + 255) / 2);
     }
-    void SetItalic(bool italic) override {
-        Target().SetItalic(italic);
-        italic_ = italic;
+    void SetFontStyle(const FontStyle& style) override {
+        Target().SetFontStyle(style);
+        style_ = style;
     }
 
   private:
@@ -93,7 +93,7 @@ class LegibleSurface : public PassThroughSurface<Surface> {
     int lineWidth_;
     bool barsForText_;
     MappingMode mode_ = MappingMode::Text;
-    bool italic_ = false;
+    FontStyle style_;
     QColor bar_{0x80, 0x80, 0x80};
     QPen pen_{QColor(Qt::black), 0};
     bool penSet_ = false;

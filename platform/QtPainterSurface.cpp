@@ -116,28 +116,28 @@ void QtPainterSurface::TextOut(int x, int y, std::string_view text) {
     // The font's pixel size is its height in units, so under the mapping it
     // keeps that height exactly whatever the device's resolution.
     const QPointF corner = ToUnits(x, y);
-    const QSizeF cell(metrics_->Width(text, italic_, TextEncoding()), metrics_->Height(italic_));
+    const QSizeF cell(metrics_->Width(text, style_, TextEncoding()), metrics_->Height(style_));
     painter_.fillRect(QRectF(corner, cell), brush_);
-    painter_.setFont(metrics_->Font(italic_));
+    painter_.setFont(metrics_->Sized(style_.Height).Font(style_));
     painter_.setPen(fontColour_);
-    painter_.drawText(corner + QPointF(0, metrics_->Ascent(italic_)),
+    painter_.drawText(corner + QPointF(0, metrics_->Ascent(style_)),
                       TextToQString(text, TextEncoding()));
 }
 
 int QtPainterSurface::TextWidth(std::string_view text) {
-    return metrics_->Width(text, italic_, TextEncoding());
+    return metrics_->Width(text, style_, TextEncoding());
 }
 
 int QtPainterSurface::TextHeight(std::string_view) {
-    return metrics_->Height(italic_);
+    return metrics_->Height(style_);
 }
 
 void QtPainterSurface::SetFontColour(RgbColour colour) {
     fontColour_ = ToQColor(colour);
 }
 
-void QtPainterSurface::SetItalic(bool italic) {
-    italic_ = italic;
+void QtPainterSurface::SetFontStyle(const FontStyle& style) {
+    style_ = style;
 }
 
 void QtPainterSurface::FillBackground(int widthPx, int heightPx) {

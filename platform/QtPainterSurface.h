@@ -89,7 +89,7 @@ class QtPainterSurface : public PreviewSurface {
     int TextWidth(std::string_view text) override;
     int TextHeight(std::string_view text) override;
     void SetFontColour(RgbColour colour) override;
-    void SetItalic(bool italic) override;
+    void SetFontStyle(const FontStyle& style) override;
 
     // PreviewSurface.
     MappingMode MapMode() const override { return mapMode_; }
@@ -115,7 +115,7 @@ class QtPainterSurface : public PreviewSurface {
     QColor penColour_{Qt::black};
     int lineWidth_ = 0;
     QColor fontColour_{Qt::black};
-    bool italic_ = false;
+    FontStyle style_;
     QPointF current_;
 };
 

@@ -51,8 +51,9 @@ TextMeasure::Style StyleOf(const QFont& font) {
     return QtTextStyle(font);
 }
 
-QFont WithItalic(QFont font, bool italic) {
+QFont WithStyle(QFont font, bool bold, bool italic) {
     font.setItalic(italic);
+    font.setBold(bold);
     return font;
 }
 
@@ -69,8 +70,28 @@ QFont MeasuringFont(QFont base, int heightUnits) {
 }
 
 TextMetrics::TextMetrics(const QFont& font)
-    : TextMeasure(StyleOf(WithItalic(font, false)), StyleOf(WithItalic(font, true))),
-      uprightFont_(WithItalic(font, false)), italicFont_(WithItalic(font, true)) {}
+    : TextMeasure(StyleOf(WithStyle(font, false, false)), StyleOf(WithStyle(font, false, true)),
+                  StyleOf(WithStyle(font, true, false)), StyleOf(WithStyle(font, true, true))),
+      fonts_{WithStyle(font, false, false), WithStyle(font, false, true),
+             WithStyle(font, true, false), WithStyle(font, true, true)} {
+    SetSizes([this](int height) -> const TextMeasure* { return &Sized(height); }, font.pixelSize());
+}
+
+const TextMetrics& TextMetrics::Sized(int height) const {
+    const QFont& font = fonts_[0];
+    if (height <= 0 || height == font.pixelSize()) {
+        return *this;
+    }
+    // Kept for the life of the process, as FigureTextFont keeps its metrics.
+    static std::mutex mutex;
+    static auto& built = *new std::map<std::pair<QString, int>, const TextMetrics*>;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const TextMetrics*& sized = built[{font.key(), height}];
+    if (sized == nullptr) {
+        sized = new TextMetrics(MeasuringFont(font, height));
+    }
+    return *sized;
+}
 
 QFont MetafileMeasuringFont() {
     for (const char* family : {kMetafileFaceName, "Liberation Sans", "Arial"}) {

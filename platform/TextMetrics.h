@@ -5,6 +5,7 @@
 // with) are measured from those tables, any other face by Qt, which gives the
 // same numbers for the faces of the tables.
 
+#include <array>
 #include <string>
 
 #include <QFont>
@@ -23,18 +24,26 @@ TextMeasure::Style QtTextStyle(const QFont& font);
 
 class TextMetrics : public TextMeasure {
   public:
-    // Measures the upright and the italic variant of font, whose pixel size
-    // is its height in page units: from the built-in tables where they have
-    // its family (at a pixel size of at least 1), else by Qt. Needs a
-    // QGuiApplication (EnsureQtGui) for a face measured by Qt.
+    // Measures the upright and the italic, regular and bold variants of
+    // font, whose pixel size is its height in page units: from the built-in
+    // tables where they have its family (at a pixel size of at least 1),
+    // else by Qt. Needs a QGuiApplication (EnsureQtGui) for a face measured
+    // by Qt. Other sizes of the face are measured as they are asked for.
     explicit TextMetrics(const QFont& font);
 
-    // The font measured, upright or italic.
-    const QFont& Font(bool italic) const { return italic ? italicFont_ : uprightFont_; }
+    // The font measured, of the style's boldness and slant at this size.
+    const QFont& Font(const FontStyle& style) const {
+        return fonts_[(style.Bold ? 2 : 0) + (style.Italic ? 1 : 0)];
+    }
+    const QFont& Font(bool italic) const { return Font(FontStyle{.Italic = italic}); }
+    // The metrics of the same face at an em size of height page units:
+    // these for 0 and for their own size; others built once and kept for
+    // the life of the process.
+    const TextMetrics& Sized(int height) const;
 
   private:
-    QFont uprightFont_;
-    QFont italicFont_;
+    // upright, italic, bold, bold italic
+    std::array<QFont, 4> fonts_;
 };
 
 // The font that stands in for "Microsoft Sans Serif" when painting: that

@@ -60,7 +60,7 @@ void DrawingRecorder::TextOut(int x, int y, std::string_view text) {
         return;
     }
     const PageBox box = PageBoxOfTextCell(
-        mapMode_, x, y, metrics_.Width(text, italic_, TextEncoding()), metrics_.Height(italic_));
+        mapMode_, x, y, metrics_.Width(text, style_, TextEncoding()), metrics_.Height(style_));
     Operation op = Op(Kind::Text, x, y, 0, 0, box);
     op.textStart = texts_.size();
     op.textLength = text.size();
@@ -70,20 +70,21 @@ void DrawingRecorder::TextOut(int x, int y, std::string_view text) {
 }
 
 int DrawingRecorder::TextWidth(std::string_view text) {
-    return metrics_.Width(text, italic_, TextEncoding());
+    return metrics_.Width(text, style_, TextEncoding());
 }
 
 int DrawingRecorder::TextHeight(std::string_view) {
-    return metrics_.Height(italic_);
+    return metrics_.Height(style_);
 }
 
 void DrawingRecorder::SetFontColour(RgbColour colour) {
     operations_.push_back(Op(Kind::FontColour, static_cast<int>(colour)));
 }
 
-void DrawingRecorder::SetItalic(bool italic) {
-    operations_.push_back(Op(Kind::Italic, italic ? 1 : 0));
-    italic_ = italic;
+void DrawingRecorder::SetFontStyle(const FontStyle& style) {
+    operations_.push_back(
+        Op(Kind::Font, style.Bold ? 1 : 0, style.Italic ? 1 : 0, static_cast<int>(style.Height)));
+    style_ = style;
 }
 
 void DrawingRecorder::BeginMap(int mapNumber) {
@@ -117,8 +118,8 @@ void DrawingRecorder::ReplayInto(Surface& target, const PageBox* visible) const 
         case Kind::FontColour:
             target.SetFontColour(static_cast<RgbColour>(op.a));
             break;
-        case Kind::Italic:
-            target.SetItalic(op.a != 0);
+        case Kind::Font:
+            target.SetFontStyle(FontStyle{.Bold = op.a != 0, .Italic = op.b != 0, .Height = op.c});
             break;
         case Kind::MoveTo:
             target.MoveTo(op.a, op.b);

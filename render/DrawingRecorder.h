@@ -32,7 +32,7 @@ class DrawingRecorder : public Surface {
     int TextWidth(std::string_view text) override;
     int TextHeight(std::string_view text) override;
     void SetFontColour(RgbColour colour) override;
-    void SetItalic(bool italic) override;
+    void SetFontStyle(const FontStyle& style) override;
     void BeginMap(int mapNumber) override;
     void EndMap() override;
 
@@ -57,7 +57,7 @@ class DrawingRecorder : public Surface {
         LineTo,
         Text,
         FontColour,
-        Italic,
+        Font,
         BeginMap,
         EndMap
     };
@@ -82,7 +82,7 @@ class DrawingRecorder : public Surface {
     std::string texts_;
     PageBox frame_;
     MappingMode mapMode_ = MappingMode::HiMetric;
-    bool italic_ = false;
+    FontStyle style_;
     int currentX_ = 0;
     int currentY_ = 0;
 };

@@ -24,6 +24,7 @@ constexpr std::uint32_t kTextAlignLeftTop = 0;
 constexpr std::uint32_t kGraphicsModeCompatible = 1;
 constexpr RgbColour kWhite = 0xFFFFFF;
 constexpr std::int32_t kFontWeightNormal = 400;
+constexpr std::int32_t kFontWeightBold = 700;
 constexpr std::uint8_t kDefaultCharset = 1;
 constexpr std::size_t kFaceNameChars = 32;
 constexpr std::size_t kFullNameChars = 64;
@@ -119,7 +120,7 @@ class EmfSurface::Record {
 EmfSurface::EmfSurface(const TextMeasure& metrics, RgbColour textColour, EmfStyle style)
     : metrics_(metrics), style_(std::move(style)), fontColour_(textColour) {
     WriteMapMode(MappingMode::HiMetric);
-    SelectObject(CreateFont(false));
+    SelectObject(CreateFont(FontStyle{}));
     SelectObject(CreatePen(0));
     whiteBrush_ = CreateBrush(kWhite);
     SelectObject(whiteBrush_);
@@ -167,18 +168,18 @@ void EmfSurface::SelectObject(std::uint32_t handle) {
     WriteSimple(kEmrSelectObject, handle);
 }
 
-std::uint32_t EmfSurface::CreateFont(bool italic) {
+std::uint32_t EmfSurface::CreateFont(const FontStyle& style) {
     const std::uint32_t handle = nextHandle_++;
     created_.push_back(handle);
     Record record(body_, kEmrExtCreateFontIndirectW);
     record.U32(handle);
     // LogFont
-    record.I32(-style_.FontHeight);
+    record.I32(-(style.Height > 0 ? style.Height : style_.FontHeight));
     record.I32(0); // width: the face's own
     record.I32(0); // escapement
     record.I32(0); // orientation
-    record.I32(kFontWeightNormal);
-    record.U8(italic ? 1 : 0);
+    record.I32(style.Bold ? kFontWeightBold : kFontWeightNormal);
+    record.U8(style.Italic ? 1 : 0);
     record.U8(0); // underline
     record.U8(0); // strike-out
     record.U8(kDefaultCharset);
@@ -201,7 +202,7 @@ std::uint32_t EmfSurface::CreateFont(bool italic) {
         record.U8(0); // PANOSE (10 bytes) and padding
     }
     recordCount_ += record.End();
-    fonts_[italic ? 1 : 0] = handle;
+    fonts_.emplace_back(style, handle);
     return handle;
 }
 
@@ -322,10 +323,11 @@ void EmfSurface::TextOut(int x, int y, std::string_view text) {
         throw KarvelloError("A text of " + std::to_string(text.size()) +
                             " characters is too long for a metafile");
     }
-    const PageBox cell = PageBoxOfTextCell(
-        mapMode_, x, y, metrics_.Width(text, italic_, TextEncoding()), metrics_.Height(italic_));
+    const PageBox cell =
+        PageBoxOfTextCell(mapMode_, x, y, metrics_.Width(text, fontStyle_, TextEncoding()),
+                          metrics_.Height(fontStyle_));
     const std::u16string characters = TextToUtf16(text, TextEncoding());
-    const std::vector<std::int32_t> advances = metrics_.Advances(text, italic_, TextEncoding());
+    const std::vector<std::int32_t> advances = metrics_.Advances(text, fontStyle_, TextEncoding());
     const auto count = static_cast<std::uint32_t>(characters.size());
     constexpr std::uint32_t kStringOffset = 76; // fixed part of the record
     const std::uint32_t dxOffset = kStringOffset + (count * 2 + 3) / 4 * 4;
@@ -404,11 +406,11 @@ void EmfSurface::EndMap() {
 }
 
 int EmfSurface::TextWidth(std::string_view text) {
-    return metrics_.Width(text, italic_, TextEncoding());
+    return metrics_.Width(text, fontStyle_, TextEncoding());
 }
 
 int EmfSurface::TextHeight(std::string_view) {
-    return metrics_.Height(italic_);
+    return metrics_.Height(fontStyle_);
 }
 
 void EmfSurface::SetFontColour(RgbColour colour) {
@@ -419,14 +421,23 @@ void EmfSurface::SetFontColour(RgbColour colour) {
     }
 }
 
-void EmfSurface::SetItalic(bool italic) {
+FontStyle EmfSurface::FontKey(const FontStyle& style) const {
+    // A height of the metafile's own is that font.
+    return FontStyle{style.Bold, style.Italic,
+                     style.Height > 0 && style.Height != style_.FontHeight ? style.Height : 0};
+}
+
+void EmfSurface::SetFontStyle(const FontStyle& style) {
     CheckOpen();
-    if (italic == italic_) {
+    const FontStyle key = FontKey(style);
+    if (key == FontKey(fontStyle_)) {
+        fontStyle_ = style;
         return;
     }
-    const std::uint32_t existing = fonts_[italic ? 1 : 0];
-    SelectObject(existing != 0 ? existing : CreateFont(italic));
-    italic_ = italic;
+    const auto existing = std::find_if(fonts_.begin(), fonts_.end(),
+                                       [&key](const auto& font) { return font.first == key; });
+    SelectObject(existing != fonts_.end() ? existing->second : CreateFont(key));
+    fontStyle_ = style;
 }
 
 PageBox EmfSurface::Page() const {

@@ -107,7 +107,7 @@ class EmfSurface : public Surface {
     int TextWidth(std::string_view text) override;
     int TextHeight(std::string_view text) override;
     void SetFontColour(RgbColour colour) override;
-    void SetItalic(bool italic) override;
+    void SetFontStyle(const FontStyle& style) override;
     // With GroupMaps, a begin-group comment whose box, written at EndMap, is
     // the map's drawn extent; and an end-group comment.
     void BeginMap(int mapNumber) override;
@@ -130,7 +130,9 @@ class EmfSurface : public Surface {
     class Record;
     void CheckOpen() const;
     void SelectObject(std::uint32_t handle);
-    std::uint32_t CreateFont(bool italic);
+    std::uint32_t CreateFont(const FontStyle& style);
+    // The style as the fonts are told apart: the metafile's own height as 0.
+    FontStyle FontKey(const FontStyle& style) const;
     std::uint32_t CreatePen(RgbColour colour);
     std::uint32_t CreateBrush(RgbColour colour);
     // Selects the pen and the white brush back after a fill.
@@ -150,13 +152,14 @@ class EmfSurface : public Surface {
     std::map<RgbColour, std::uint32_t> pens_;
     std::map<RgbColour, std::uint32_t> brushes_; // the fills' brushes
     std::uint32_t whiteBrush_ = 0;
-    bool filling_ = false;            // a fill's brush and the null pen are selected
-    std::uint32_t fonts_[2] = {0, 0}; // upright, italic; 0 = not created yet
+    bool filling_ = false; // a fill's brush and the null pen are selected
+    // The fonts created, by FontKey.
+    std::vector<std::pair<FontStyle, std::uint32_t>> fonts_;
     PageBox frame_;
     MappingMode mapMode_ = MappingMode::HiMetric;
     RgbColour penColour_ = 0;
     RgbColour fontColour_ = 0;
-    bool italic_ = false;
+    FontStyle fontStyle_;
     int currentX_ = 0;
     int currentY_ = 0;
     bool finished_ = false;

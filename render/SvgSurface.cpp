@@ -287,14 +287,17 @@ void SvgSurface::TextOut(int x, int y, std::string_view text) {
     Emit("<text x=\"");
     EmitNumber(px);
     Emit("\" y=\"");
-    EmitNumber(py + std::llround(metrics_.Ascent(italic_) * scale));
+    EmitNumber(py + std::llround(metrics_.Ascent(style_) * scale));
     Emit("\"");
-    if (mapMode_ == MappingMode::Text) {
+    if (mapMode_ == MappingMode::Text || style_.Height > 0) {
         Emit(" font-size=\"");
-        EmitNumber(std::llround(fontSize_ * scale));
+        EmitNumber(std::llround((style_.Height > 0 ? style_.Height : fontSize_) * scale));
         Emit("\"");
     }
-    if (italic_) {
+    if (style_.Bold) {
+        Emit(" font-weight=\"bold\"");
+    }
+    if (style_.Italic) {
         Emit(" font-style=\"italic\"");
     }
     if (fontColour_ != 0) {
@@ -318,11 +321,11 @@ void SvgSurface::TextOut(int x, int y, std::string_view text) {
 }
 
 int SvgSurface::TextWidth(std::string_view text) {
-    return metrics_.Width(text, italic_, TextEncoding());
+    return metrics_.Width(text, style_, TextEncoding());
 }
 
 int SvgSurface::TextHeight(std::string_view) {
-    return metrics_.Height(italic_);
+    return metrics_.Height(style_);
 }
 
 void SvgSurface::SetFontColour(RgbColour colour) {
@@ -330,9 +333,9 @@ void SvgSurface::SetFontColour(RgbColour colour) {
     fontColour_ = colour;
 }
 
-void SvgSurface::SetItalic(bool italic) {
+void SvgSurface::SetFontStyle(const FontStyle& style) {
     CheckOpen();
-    italic_ = italic;
+    style_ = style;
 }
 
 void SvgSurface::BeginMap(int mapNumber) {

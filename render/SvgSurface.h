@@ -62,7 +62,7 @@ class SvgSurface : public Surface {
     int TextWidth(std::string_view text) override;
     int TextHeight(std::string_view text) override;
     void SetFontColour(RgbColour colour) override;
-    void SetItalic(bool italic) override;
+    void SetFontStyle(const FontStyle& style) override;
     void BeginMap(int mapNumber) override;
     void EndMap() override;
 
@@ -92,7 +92,7 @@ class SvgSurface : public Surface {
     MappingMode mapMode_ = MappingMode::HiMetric;
     RgbColour penColour_ = 0;
     RgbColour fontColour_ = 0;
-    bool italic_ = false;
+    FontStyle style_;
     int currentX_ = 0;
     int currentY_ = 0;
     bool inMap_ = false;

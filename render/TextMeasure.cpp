@@ -44,12 +44,27 @@ bool IsNotShown(char32_t code) {
 
 } // namespace
 
-TextMeasure::TextMeasure(Style upright, Style italic) {
-    upright_.style = std::move(upright);
-    italic_.style = std::move(italic);
-    for (Variant* variant : {&upright_, &italic_}) {
-        variant->height = RoundToInt(variant->style.Ascent + variant->style.Descent);
+TextMeasure::TextMeasure(Style upright, Style italic, Style bold, Style boldItalic) {
+    variants_[0].style = std::move(upright);
+    variants_[1].style = std::move(italic);
+    variants_[2].style = std::move(bold);
+    variants_[3].style = std::move(boldItalic);
+    for (Variant& variant : variants_) {
+        variant.height = RoundToInt(variant.style.Ascent + variant.style.Descent);
     }
+}
+
+void TextMeasure::SetSizes(std::function<const TextMeasure*(int)> sized, int emHeight) {
+    sized_ = std::move(sized);
+    emHeight_ = emHeight;
+}
+
+const TextMeasure& TextMeasure::AtHeight(int height) const {
+    if (height <= 0 || height == emHeight_ || !sized_) {
+        return *this;
+    }
+    const TextMeasure* other = sized_(height);
+    return other != nullptr ? *other : *this;
 }
 
 double TextMeasure::WideAdvance(const Variant& variant, char32_t code) const {
@@ -63,9 +78,8 @@ double TextMeasure::WideAdvance(const Variant& variant, char32_t code) const {
     return advance;
 }
 
-std::vector<double> TextMeasure::UnitAdvances(std::string_view text, bool italic,
+std::vector<double> TextMeasure::UnitAdvances(std::string_view text, const Variant& variant,
                                               CharacterEncoding encoding) const {
-    const Variant& variant = Of(italic);
     std::vector<double> advances;
     advances.reserve(text.size());
     if (encoding == CharacterEncoding::Windows1252) {
@@ -88,32 +102,35 @@ std::vector<double> TextMeasure::UnitAdvances(std::string_view text, bool italic
     return advances;
 }
 
-int TextMeasure::Width(std::string_view text, bool italic, CharacterEncoding encoding) const {
+int TextMeasure::Width(std::string_view text, const FontStyle& style,
+                       CharacterEncoding encoding) const {
+    const TextMeasure& measure = AtHeight(style.Height);
+    const Variant& variant = measure.Of(style);
     double sum = 0;
     if (encoding == CharacterEncoding::Windows1252) {
-        const Variant& variant = Of(italic);
         for (char c : text) {
             sum += variant.style.ByteAdvance[static_cast<unsigned char>(c)];
         }
     } else {
-        for (double advance : UnitAdvances(text, italic, encoding)) {
+        for (double advance : measure.UnitAdvances(text, variant, encoding)) {
             sum += advance;
         }
     }
     return RoundToInt(sum);
 }
 
-int TextMeasure::Height(bool italic) const {
-    return Of(italic).height;
+int TextMeasure::Height(const FontStyle& style) const {
+    return AtHeight(style.Height).Of(style).height;
 }
 
-double TextMeasure::Ascent(bool italic) const {
-    return Of(italic).style.Ascent;
+double TextMeasure::Ascent(const FontStyle& style) const {
+    return AtHeight(style.Height).Of(style).style.Ascent;
 }
 
-std::vector<std::int32_t> TextMeasure::Advances(std::string_view text, bool italic,
+std::vector<std::int32_t> TextMeasure::Advances(std::string_view text, const FontStyle& style,
                                                 CharacterEncoding encoding) const {
-    const std::vector<double> exact = UnitAdvances(text, italic, encoding);
+    const TextMeasure& measure = AtHeight(style.Height);
+    const std::vector<double> exact = measure.UnitAdvances(text, measure.Of(style), encoding);
     std::vector<std::int32_t> advances;
     advances.reserve(exact.size());
     double sum = 0;
@@ -156,19 +173,24 @@ const TextMeasure* BuiltInFigureMeasure(std::string_view face, int height) {
     }
     const FontFaceTable* upright = FindBuiltInFace(face, false, false);
     const FontFaceTable* italic = FindBuiltInFace(face, false, true);
-    if (upright == nullptr || italic == nullptr) {
+    const FontFaceTable* bold = FindBuiltInFace(face, true, false);
+    const FontFaceTable* boldItalic = FindBuiltInFace(face, true, true);
+    if (upright == nullptr || italic == nullptr || bold == nullptr || boldItalic == nullptr) {
         return nullptr;
     }
     // Kept for the life of the process, as the surfaces hold on to them. The
     // key is the face measured, so every name of one face shares it.
     static std::mutex mutex;
     static auto& built =
-        *new std::map<std::pair<const FontFaceTable*, int>, std::unique_ptr<const TextMeasure>>;
+        *new std::map<std::pair<const FontFaceTable*, int>, std::unique_ptr<TextMeasure>>;
     const std::lock_guard<std::mutex> lock(mutex);
     auto& measure = built[{upright, height}];
     if (!measure) {
-        measure = std::make_unique<const TextMeasure>(BuiltInStyle(*upright, height),
-                                                      BuiltInStyle(*italic, height));
+        measure = std::make_unique<TextMeasure>(
+            BuiltInStyle(*upright, height), BuiltInStyle(*italic, height),
+            BuiltInStyle(*bold, height), BuiltInStyle(*boldItalic, height));
+        const std::string name(face);
+        measure->SetSizes([name](int other) { return BuiltInFigureMeasure(name, other); }, height);
     }
     return measure.get();
 }

@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/FontStyle.h"
 #include "base/Text.h"
+#include "mapdata/FigureSettings.h"
 #include "render/FontTables.h"
 
 namespace karvello {
@@ -22,11 +24,11 @@ namespace karvello {
 // inch; a negative height in Windows terms, which is the em size, the pixel
 // size in Qt's.
 inline constexpr char kMetafileFaceName[] = "Microsoft Sans Serif";
-inline constexpr int kMetafileFontHeight = 282;
+inline constexpr int kMetafileFontHeight = kFigureFontHeight;
 
 class TextMeasure {
   public:
-    // How one variant of a font, upright or italic, measures.
+    // How one font of a face, upright or italic, regular or bold, measures.
     struct Style {
         // The advance of each byte's character in Windows-1252, which is
         // also that of each ASCII character in UTF-8.
@@ -38,24 +40,44 @@ class TextMeasure {
         std::function<double(char32_t)> CharacterAdvance;
     };
 
-    TextMeasure(Style upright, Style italic);
+    TextMeasure(Style upright, Style italic, Style bold, Style boldItalic);
 
-    // Width of the text in page units: the sum of its characters' advances,
-    // rounded to the nearest integer. 0 for an empty text. The text's bytes
-    // are read in encoding.
-    int Width(std::string_view text, bool italic,
+    // Width of the text in page units in the font of the style: the sum of
+    // its characters' advances, rounded to the nearest integer. 0 for an
+    // empty text. The text's bytes are read in encoding. A style's height
+    // is measured by the measure AtHeight gives.
+    int Width(std::string_view text, const FontStyle& style,
               CharacterEncoding encoding = CharacterEncoding::Windows1252) const;
+    int Width(std::string_view text, bool italic,
+              CharacterEncoding encoding = CharacterEncoding::Windows1252) const {
+        return Width(text, FontStyle{.Italic = italic}, encoding);
+    }
     // Height of any text: ascent plus descent, rounded to the nearest integer.
-    int Height(bool italic) const;
+    int Height(const FontStyle& style) const;
+    int Height(bool italic) const { return Height(FontStyle{.Italic = italic}); }
     // Distance from a text's top to its baseline, unrounded.
-    double Ascent(bool italic) const;
+    double Ascent(const FontStyle& style) const;
+    double Ascent(bool italic) const { return Ascent(FontStyle{.Italic = italic}); }
     // The advances of the text's UTF-16 units (a character beyond U+FFFF
     // has its advance on its first unit and 0 on its second), rounded so that
     // their running sums are the rounded running sums of the exact advances;
     // they add up to Width.
     std::vector<std::int32_t>
-    Advances(std::string_view text, bool italic,
+    Advances(std::string_view text, const FontStyle& style,
              CharacterEncoding encoding = CharacterEncoding::Windows1252) const;
+    std::vector<std::int32_t>
+    Advances(std::string_view text, bool italic,
+             CharacterEncoding encoding = CharacterEncoding::Windows1252) const {
+        return Advances(text, FontStyle{.Italic = italic}, encoding);
+    }
+
+    // How the measure finds the same face at another em size: sized gives
+    // the measure of a height (kept for the life of the process), emHeight
+    // is this measure's own. Without it every height measures as this one.
+    void SetSizes(std::function<const TextMeasure*(int)> sized, int emHeight);
+    // The measure of the face at an em size of height page units: this one
+    // for 0, for its own height, and where it knows no other sizes.
+    const TextMeasure& AtHeight(int height) const;
 
   private:
     struct Variant {
@@ -65,14 +87,19 @@ class TextMeasure {
         mutable std::unordered_map<char32_t, double> wide;
     };
     // The exact advance of each UTF-16 unit of the text.
-    std::vector<double> UnitAdvances(std::string_view text, bool italic,
+    std::vector<double> UnitAdvances(std::string_view text, const Variant& variant,
                                      CharacterEncoding encoding) const;
     double WideAdvance(const Variant& variant, char32_t code) const;
-    const Variant& Of(bool italic) const { return italic ? italic_ : upright_; }
+    // The font of the style among this measure's four (its height aside).
+    const Variant& Of(const FontStyle& style) const {
+        return variants_[(style.Bold ? 2 : 0) + (style.Italic ? 1 : 0)];
+    }
 
-    Variant upright_;
-    Variant italic_;
+    // upright, italic, bold, bold italic
+    std::array<Variant, 4> variants_;
     mutable std::mutex wideLock_;
+    std::function<const TextMeasure*(int)> sized_;
+    int emHeight_ = 0;
 };
 
 // How a built-in face measures at an em size of emSize page units (below 1
@@ -90,7 +117,8 @@ TextMeasure::Style BuiltInStyle(const FontFaceTable& face, int emSize);
 
 // The measure of a figure's text in the face named (an empty name is
 // kMetafileFaceName) at an em size of height page units (below 1:
-// kMetafileFontHeight), upright and italic, from the built-in tables; nullptr
+// kMetafileFontHeight), upright and italic, regular and bold, from the
+// built-in tables, knowing its other sizes; nullptr
 // when they do not have the face (see FindBuiltInFace). Built once per face
 // and height and kept for the life of the process.
 const TextMeasure* BuiltInFigureMeasure(std::string_view face, int height);

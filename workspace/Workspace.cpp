@@ -506,6 +506,8 @@ void Workspace::SetFigure(const FigureSettings& figure) {
     std::optional<LodTableFile> lodTable = LodTableAt(figure.LodFile);
     std::shared_ptr<const Comparison> comparison = ComparisonFor(figure);
     TakeSectionsFile(figure.SectionsFile);
+    TakeMarkerStyleFile(figure.MarkerStyleFile);
+    TakeLinkPairsFile(figure.LinkPairsFile);
     figure_ = figure;
     comparison_ = std::move(comparison);
     lodTable_ = std::move(lodTable);
@@ -613,6 +615,8 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
     std::shared_ptr<const Comparison> comparison = ComparisonFor(file.Figure);
     // A sections table named anew is read before anything changes too.
     TakeSectionsFile(file.Figure.SectionsFile);
+    TakeMarkerStyleFile(file.Figure.MarkerStyleFile);
+    TakeLinkPairsFile(file.Figure.LinkPairsFile);
     // SetFigure finds the comparison read.
     comparison_ = std::move(comparison);
     AcceptOptions(file.Draw, file.DefaultColour, file.Ranges);
@@ -1016,8 +1020,23 @@ void Workspace::DrawPage(Surface& surface) const {
         DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations));
 }
 
-FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps) const {
+FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
+                                            std::vector<std::string>* warnings) const {
     FigureAnnotations annotations = annotations_;
+    if (styleTable_) {
+        // The names of a Mapmaker load are Windows-1252, the table UTF-8.
+        MarkerStyleFile table = *styleTable_;
+        if (encoding_ == CharacterEncoding::Windows1252) {
+            for (MarkerStyleRow& row : table.Rows) {
+                row.Marker = Utf8AsWindows1252(row.Marker);
+            }
+        }
+        annotations.MarkerStyles = PlaceMarkerStyles(table, maps, DrawnMarkers(), &maps_, warnings);
+    }
+    if (pairsTable_) {
+        annotations.LinkPairs = PlaceLinkPairs(PairsInLoadedEncoding(*pairsTable_), maps,
+                                               DrawnMarkers(), &maps_, warnings);
+    }
     if (sectionTable_) {
         annotations.Sections = PlaceQtls(*sectionTable_, maps, &maps_);
     }
@@ -1064,6 +1083,52 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps)
         }
     }
     return annotations;
+}
+
+void Workspace::TakeMarkerStyleFile(const std::string& path) {
+    if (path.empty()) {
+        styleTable_.reset();
+    } else if (!styleTable_ || path != stylePath_) {
+        const TextLines lines = ReadTextLines(path);
+        RefuseNul(lines, FullPathForMessage(path));
+        MarkerStyleFile table = ReadMarkerStyleTable(lines.lines(), FullPathForMessage(path));
+        if (!maps_.empty()) {
+            // every group a map of the data
+            PlaceMarkerStyles(table, maps_, allMarkers_, &maps_);
+        }
+        styleTable_ = std::move(table);
+        NoteReadFile(path);
+    }
+    stylePath_ = path;
+}
+
+LinkPairsFile Workspace::PairsInLoadedEncoding(const LinkPairsFile& table) const {
+    // The names of a Mapmaker load are Windows-1252, the table UTF-8.
+    LinkPairsFile converted = table;
+    if (encoding_ == CharacterEncoding::Windows1252) {
+        for (LinkPairRow& row : converted.Rows) {
+            row.FromMarker = Utf8AsWindows1252(row.FromMarker);
+            row.ToMarker = Utf8AsWindows1252(row.ToMarker);
+        }
+    }
+    return converted;
+}
+
+void Workspace::TakeLinkPairsFile(const std::string& path) {
+    if (path.empty()) {
+        pairsTable_.reset();
+    } else if (!pairsTable_ || path != pairsPath_) {
+        const TextLines lines = ReadTextLines(path);
+        RefuseNul(lines, FullPathForMessage(path));
+        LinkPairsFile table = ReadLinkPairsTable(lines.lines(), FullPathForMessage(path));
+        if (!maps_.empty()) {
+            // every map and marker one of the data
+            PlaceLinkPairs(PairsInLoadedEncoding(table), maps_, allMarkers_, &maps_);
+        }
+        pairsTable_ = std::move(table);
+        NoteReadFile(path);
+    }
+    pairsPath_ = path;
 }
 
 void Workspace::TakeSectionsFile(const std::string& path) {
@@ -1149,7 +1214,7 @@ DrawReport Workspace::DrawInto(const std::string& path, const FileCanvasFactory&
                                const ProgressFn& progress) const {
     std::vector<std::string> warnings;
     std::vector<LinkageMap> maps = DrawnMaps(&warnings);
-    FigureAnnotations annotations = AnnotationsFor(maps);
+    FigureAnnotations annotations = AnnotationsFor(maps, &warnings);
     ShiftToZero(maps, &annotations);
     std::unique_ptr<FileCanvas> canvas = canvasFactory ? canvasFactory(path, figure_) : nullptr;
     if (!canvas) {

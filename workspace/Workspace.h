@@ -57,10 +57,16 @@ class Workspace {
     // recoloured, each map's flip and tick kept). A LOD table or a sections
     // table that they name anew is read first and checked against the loaded
     // maps: one that fails throws KarvelloError naming the file, the line and
-    // the field, and leaves the settings as they were.
+    // the field, and leaves the settings as they were. So are a marker style
+    // table and a table of marker pairs.
     void SetFigure(const FigureSettings& figure);
     // The LOD table that the figure settings name, as read, if any.
     const std::optional<LodTableFile>& LodTable() const { return lodTable_; }
+    // The marker style table that the figure settings name, as read, if any.
+    const std::optional<MarkerStyleFile>& MarkerStyleTable() const { return styleTable_; }
+    // The table of marker pairs that the figure settings name, as read, if
+    // any.
+    const std::optional<LinkPairsFile>& LinkPairsTable() const { return pairsTable_; }
     // What the figure carries beside its maps. Its QTL come from the QTL
     // table, placed on the maps of each drawing; those set here are ignored.
     const FigureAnnotations& Annotations() const { return annotations_; }
@@ -290,6 +296,14 @@ class Workspace {
     // path as given.
     std::optional<QtlTableFile> sectionTable_;
     std::string sectionsPath_;
+    // The marker style table of the figure settings' MarkerStyleFile, and
+    // its path as given.
+    std::optional<MarkerStyleFile> styleTable_;
+    std::string stylePath_;
+    // The table of marker pairs of the figure settings' LinkPairsFile, and
+    // its path as given.
+    std::optional<LinkPairsFile> pairsTable_;
+    std::string pairsPath_;
     // How the marker names' bytes stand for characters: Windows-1252 for a
     // Mapmaker load, the map file's own for a map file.
     CharacterEncoding encoding_ = CharacterEncoding::Windows1252;
@@ -313,6 +327,14 @@ class Workspace {
     // against the loaded maps; an empty path drops it. Throws KarvelloError
     // naming the file, the line and the field, changing nothing.
     void TakeSectionsFile(const std::string& path);
+    // The marker style table at path as TakeSectionsFile takes a sections
+    // table: its groups checked against the loaded maps.
+    void TakeMarkerStyleFile(const std::string& path);
+    // The table of marker pairs at path likewise: every map and marker it
+    // names checked against the loaded maps.
+    void TakeLinkPairsFile(const std::string& path);
+    // The table with its marker names in the encoding of the names loaded.
+    LinkPairsFile PairsInLoadedEncoding(const LinkPairsFile& table) const;
     // The LOD table at path: the one read already when it is that file,
     // else read and checked against the loaded maps; none for no path.
     std::optional<LodTableFile> LodTableAt(const std::string& path);
@@ -346,7 +368,10 @@ class Workspace {
     std::shared_ptr<const Comparison> comparison_;
     mutable MarkerTable drawnMarkers_; // DrawnMarkers with a comparison
     // The annotations for a drawing of these maps, with the QTL placed.
-    FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps) const;
+    // What placing them finds odd (markers styled that no map drawn holds)
+    // goes into warnings, where given.
+    FigureAnnotations AnnotationsFor(const std::vector<LinkageMap>& maps,
+                                     std::vector<std::string>* warnings = nullptr) const;
 
     bool flipBox_ = false;
     std::vector<bool> ticked_;

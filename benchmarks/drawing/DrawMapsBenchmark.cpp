@@ -33,9 +33,9 @@ class CountingSurface : public Surface {
     void LineTo(int, int) override { ++operations; }
     void TextOut(int, int, std::string_view) override { ++operations; }
     void SetFontColour(RgbColour) override { ++operations; }
-    void SetItalic(bool italic) override {
+    void SetFontStyle(const FontStyle& style) override {
         ++operations;
-        italic_ = italic;
+        italic_ = style.Italic;
     }
     int TextWidth(std::string_view text) override {
         ++operations;

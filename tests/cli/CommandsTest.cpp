@@ -632,6 +632,83 @@ TEST_F(CommandsTest, SectionsComeFromTheirTableIntoTheFigureLayout) {
     EXPECT_NE(again.surface.Text().find("\"introgression\""), std::string::npos);
 }
 
+// --marker-style draws the markers it names in their looks in the figure
+// layout, which it asks for; markers that no map drawn holds are named in a
+// warning, a group no map has is refused before anything is drawn, and the
+// classic layout says it draws no styles. The settings file keeps it.
+TEST_F(CommandsTest, MarkerStylesComeFromTheirTableIntoTheFigureLayout) {
+    const std::string map =
+        folder.Write("map.csv", "group,marker,position\nLG1,a,0\nLG1,b,30\nLG2,a,0\n");
+    const std::string styles = folder.Write(
+        "styles.csv", "marker,group,bold,colour\na,LG2,yes,#D7191C\nb,,,#2C7BB6\nzz,,yes,\n");
+    test::FakeCanvases drawn;
+    std::vector<std::string> warnings;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "m.svg", "--marker-style", styles}),
+               drawn.Factory(), &warnings);
+    const std::string text = drawn.surface.Text();
+    // a on LG1 plain; b in blue; a on LG2 bold and red.
+    EXPECT_NE(text.find("Italic 0\nTextOut"), std::string::npos) << text;
+    EXPECT_NE(text.find("FontColour B67B2C\nItalic 0\nTextOut"), std::string::npos) << text;
+    EXPECT_NE(text.find("FontColour 1C19D7\nFont bold 1 italic 0 height 0\nTextOut"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(warnings, std::vector<std::string>{"1 marker of the marker style table \"" + styles +
+                                                 "\" is on no map drawn: \"zz\"."});
+
+    const std::string stray = folder.Write("stray.csv", "marker,group,bold\na,LG9,yes\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--marker-style", stray})),
+              "The group \"LG9\" on line 2 of \"" + stray +
+                  "\" (its group column) names no map. There is no map \"LG9\": the data holds 2 "
+                  "maps: \"LG1\", \"LG2\". Is the marker style table made for other maps?");
+
+    warnings.clear();
+    test::FakeCanvases classic;
+    RunRequest(ParseCommandLine(
+                   {"draw", map, "-o", "m.svg", "--marker-style", styles, "--layout", "classic"}),
+               classic.Factory(), &warnings);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(), "The marker styles of \"" + styles +
+                                    "\" are not drawn: the classic layout draws labels in one "
+                                    "font; the figure layout (--layout figure) draws them.");
+
+    const std::string saved = folder.Path("s.json");
+    Run(ParseCommandLine(
+        {"draw", map, "-o", "m.svg", "--marker-style", styles, "--save-settings", saved}));
+    test::FakeCanvases again;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "n.svg", "--settings", saved}),
+               again.Factory());
+    EXPECT_NE(again.surface.Text().find("Font bold 1 italic 0 height 0"), std::string::npos);
+}
+
+// --link-pairs joins the pairs of its table in the figure layout, which it
+// asks for; a marker that its map lacks is refused naming the file, the
+// line and the field, and the classic layout says it draws no pairs.
+TEST_F(CommandsTest, MarkerPairsComeFromTheirTableIntoTheFigureLayout) {
+    const std::string map =
+        folder.Write("map.csv", "group,marker,position\nLG1,a,0\nLG1,b,30\nLG2,c,0\nLG2,d,20\n");
+    const std::string pairs = folder.Write("pairs.csv", "map1,marker1,map2,marker2\nLG1,b,LG2,c\n");
+    test::FakeCanvases drawn;
+    RunRequest(ParseCommandLine({"draw", map, "-o", "m.svg", "--link-pairs", pairs}),
+               drawn.Factory());
+    EXPECT_NE(drawn.surface.Text().find("Pen A0A0A0\nMoveTo"), std::string::npos);
+
+    const std::string stray = folder.Write("stray.csv", "map1,marker1,map2,marker2\nLG1,b,LG2,a\n");
+    EXPECT_EQ(ErrorOf(ParseCommandLine({"draw", map, "-o", "m.svg", "--link-pairs", stray})),
+              "The second marker \"a\" on line 2 of \"" + stray +
+                  "\" is not on its map, group \"LG2\".");
+
+    std::vector<std::string> warnings;
+    test::FakeCanvases classic;
+    RunRequest(ParseCommandLine(
+                   {"draw", map, "-o", "m.svg", "--link-pairs", pairs, "--layout", "classic"}),
+               classic.Factory(), &warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "The marker pairs of \"" + pairs +
+                            "\" are not joined: the classic layout draws no lines between maps; "
+                            "the figure layout (--layout figure) draws them."});
+    EXPECT_EQ(classic.surface.Text().find("Pen A0A0A0"), std::string::npos);
+}
+
 TEST_F(CommandsTest, ALoadErrorNamesTheFile) {
     CliRequest request = Request(CliCommand::Info);
     request.InputPath = folder.Path("absent.raw");

@@ -461,6 +461,74 @@ TEST(FigureLayoutTest, TheMapsOfTwoFilesAreComparedGroupByGroup) {
     EXPECT_NE(message.find("they need"), std::string::npos) << message;
 }
 
+// Pairs of markers named by a table: each pair whose maps stand in one row
+// is one line, between neighbours across their gap, between maps further
+// apart over the maps between them, below the titles; no line crosses text,
+// and a pair whose maps stand in two rows is named in a warning.
+TEST(FigureLayoutTest, MarkerPairsAreJoinedWithinTheirRow) {
+    const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    Data six;
+    six.Markers = hyper.Markers;
+    six.Maps.assign(hyper.Maps.begin(), hyper.Maps.begin() + 6);
+    const auto name = [&six](std::size_t map, std::size_t k) {
+        const auto& entries = six.Maps[map].Markers;
+        return six.Markers[static_cast<std::size_t>(entries[k % entries.size()].MarkerIndex)].Name;
+    };
+    FigureSettings figure;
+    figure.Layout = "figure";
+    figure.Rows = "1-3/4-6";
+    FigureAnnotations annotations;
+    annotations.Titles = true;
+    annotations.LinkPairs = {
+        {0, name(0, 2), 1, name(1, 5), 2}, // neighbours
+        {0, name(0, 0), 2, name(2, 3), 3}, // over map 2
+        {2, name(2, 9), 1, name(1, 0), 4}, // right to left
+        {1, name(1, 1), 4, name(4, 1), 5}, // maps in two rows
+    };
+    RecordingSurface surface(kCharWidth, kLineHeight);
+    surface.SetFontStateIgnored();
+    Drawn drawn;
+    drawn.Report = DrawMaps(six.Maps, surface, PageLengths{}, six.Markers, figure, annotations);
+    drawn.Drawing = Read(surface);
+    ExpectAFigure(six, drawn, figure);
+    std::string pen;
+    std::size_t lines = 0;
+    for (const std::string& line : surface.Log()) {
+        if (line.rfind("Pen ", 0) == 0) {
+            pen = line.substr(4);
+        } else if (line.rfind("MoveTo", 0) == 0) {
+            lines += pen == "A0A0A0";
+        }
+    }
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(drawn.Report.Warnings,
+              std::vector<std::string>{"The marker pair on line 5 (\"" + name(1, 1) +
+                                       "\" on map 2, \"" + name(4, 1) +
+                                       "\" on map 5) is not joined: its maps stand in different "
+                                       "rows."});
+
+    // The line over map 2 runs below the titles of its row (and, as every
+    // line, through no text).
+    double lane = 0.0;
+    double longest = 0.0;
+    for (const Segment& segment : drawn.Drawing.Segments) {
+        if (segment.Pen == "A0A0A0" && segment.Y1 == segment.Y2 &&
+            segment.X2 - segment.X1 > longest) {
+            longest = segment.X2 - segment.X1;
+            lane = segment.Y1;
+        }
+    }
+    ASSERT_NE(lane, 0.0);
+    int titles = 0;
+    for (const Cell& cell : drawn.Drawing.Cells) {
+        if (cell.Text == "1" || cell.Text == "2" || cell.Text == "3") {
+            EXPECT_LT(cell.Bottom, lane) << cell.Text;
+            ++titles;
+        }
+    }
+    EXPECT_EQ(titles, 3);
+}
+
 // A link crosses no other line: it steps above or below a block of placed
 // markers (names, bracket and silver lines) in the room left for it, on the
 // example, whose orders of one chromosome share markers and place others.

@@ -43,7 +43,10 @@ class CallLog : public Surface {
         return 300;
     }
     void SetFontColour(RgbColour colour) override { Add("FontColour " + std::to_string(colour)); }
-    void SetItalic(bool italic) override { Add(italic ? "Italic 1" : "Italic 0"); }
+    void SetFontStyle(const FontStyle& style) override {
+        Add(std::string(style.Bold ? "Bold " : "") + (style.Italic ? "Italic 1" : "Italic 0") +
+            (style.Height > 0 ? " " + std::to_string(style.Height) : ""));
+    }
     void BeginMap(int mapNumber) override { Add("BeginMap " + std::to_string(mapNumber)); }
     void EndMap() override { Add("EndMap"); }
     void SetTextEncoding(CharacterEncoding encoding) override {

@@ -55,9 +55,9 @@ class TeeSurface : public Surface {
         emf_.SetFontColour(c);
         log_.SetFontColour(c);
     }
-    void SetItalic(bool i) override {
-        emf_.SetItalic(i);
-        log_.SetItalic(i);
+    void SetFontStyle(const FontStyle& style) override {
+        emf_.SetFontStyle(style);
+        log_.SetFontStyle(style);
     }
 
   private:

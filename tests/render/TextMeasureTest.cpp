@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <string>
 
@@ -64,7 +65,10 @@ class BuiltInMeasureTest : public ::testing::Test {
   protected:
     const FontFaceTable& sans_ = *FindBuiltInFace("Liberation Sans", false, false);
     const FontFaceTable& italicSans_ = *FindBuiltInFace("Liberation Sans", false, true);
-    TextMeasure measure_{BuiltInStyle(sans_, 282), BuiltInStyle(italicSans_, 282)};
+    const FontFaceTable& boldSans_ = *FindBuiltInFace("Liberation Sans", true, false);
+    const FontFaceTable& boldItalicSans_ = *FindBuiltInFace("Liberation Sans", true, true);
+    TextMeasure measure_{BuiltInStyle(sans_, 282), BuiltInStyle(italicSans_, 282),
+                         BuiltInStyle(boldSans_, 282), BuiltInStyle(boldItalicSans_, 282)};
 
     double Scaled(int units) const { return ScaledAdvance(sans_, units, 282); }
 };
@@ -78,6 +82,37 @@ TEST_F(BuiltInMeasureTest, TheMetafileFontMeasuresAsArialAt282) {
     EXPECT_EQ(measure_.Height(true), 315);
     EXPECT_EQ(measure_.Ascent(false), 255.28125);
     EXPECT_EQ(measure_.Width("", false), 0);
+}
+
+// Bold and bold italic are measured in their own faces, and another size in
+// the measure of that size; a measure that knows no other sizes measures
+// every height as its own.
+TEST_F(BuiltInMeasureTest, EachFontOfAStyleMeasuresInItsOwnFaceAndSize) {
+    const std::string text = "D1Mit64";
+    const auto sum = [&text](const FontFaceTable& face, int size) {
+        double width = 0;
+        for (char c : text) {
+            width += ScaledAdvance(face, GlyphAdvance(face, static_cast<unsigned char>(c)), size);
+        }
+        return static_cast<int>(std::lround(width));
+    };
+    const FontStyle bold{.Bold = true};
+    const FontStyle boldItalic{.Bold = true, .Italic = true};
+    EXPECT_EQ(measure_.Width(text, bold), sum(boldSans_, 282));
+    EXPECT_EQ(measure_.Width(text, boldItalic), sum(boldItalicSans_, 282));
+    EXPECT_GT(measure_.Width(text, bold), measure_.Width(text, false));
+    EXPECT_EQ(measure_.Width(text, FontStyle{.Height = 564}), measure_.Width(text, false));
+
+    const TextMeasure& figure = *BuiltInFigureMeasure("Arial", 282);
+    const FontStyle large{.Bold = true, .Height = 564};
+    EXPECT_EQ(figure.Width(text, large), sum(boldSans_, 564));
+    EXPECT_EQ(figure.Height(large), BuiltInFigureMeasure("Arial", 564)->Height(bold));
+    EXPECT_EQ(figure.Ascent(large), BuiltInFigureMeasure("Arial", 564)->Ascent(bold));
+    EXPECT_EQ(figure.Advances(text, large),
+              BuiltInFigureMeasure("Arial", 564)->Advances(text, bold));
+    EXPECT_EQ(&figure.AtHeight(0), &figure);
+    EXPECT_EQ(&figure.AtHeight(282), &figure);
+    EXPECT_EQ(&figure.AtHeight(141), BuiltInFigureMeasure("Liberation Sans", 141));
 }
 
 TEST_F(BuiltInMeasureTest, CharactersWithoutGlyphsOrNotShown) {

@@ -13,7 +13,8 @@
 //   TextOut x y "name"               quotes, backslashes and bytes below 32
 //                                    or above 126 written as \xNN
 //   FontColour 0
-//   Italic 1 / Italic 0
+//   Italic 1 / Italic 0               the figure's own font, italic or upright
+//   Font bold 1 italic 0 height 400   any other font
 //   Fill 297 185
 // Measurements are not logged unless SetLogMeasurements(true) asks for it;
 // then they read  TextWidth "name" 450  and  TextHeight "name" 300,
@@ -108,6 +109,13 @@ class RecordingSurface : public karvello::PreviewSurface {
             width = it->second;
         } else {
             width = static_cast<int>(text.size()) * (UseItalic() ? italicCharWidth_ : charWidth_);
+            // Another size scales the width; bold text is a fifth wider.
+            if (style_.Height > 0 && !fontStateIgnored_) {
+                width = static_cast<int>(std::int64_t{width} * style_.Height / height_);
+            }
+            if (style_.Bold && !fontStateIgnored_) {
+                width += width / 5;
+            }
         }
         if (logMeasurements_) {
             Record("TextWidth " + Quoted(text) + " " + Int(width));
@@ -115,7 +123,9 @@ class RecordingSurface : public karvello::PreviewSurface {
         return width;
     }
     int TextHeight(std::string_view text) override {
-        const int height = UseItalic() ? italicHeight_ : height_;
+        const int height = style_.Height > 0 && !fontStateIgnored_ ? style_.Height
+                           : UseItalic()                           ? italicHeight_
+                                                                   : height_;
         if (logMeasurements_) {
             Record("TextHeight " + Quoted(text) + " " + Int(height));
         }
@@ -125,9 +135,15 @@ class RecordingSurface : public karvello::PreviewSurface {
         Record("FontColour " + Hex(colour));
         fontColour_ = colour;
     }
-    void SetItalic(bool italic) override {
-        Record(std::string("Italic ") + (italic ? "1" : "0"));
-        italic_ = italic;
+    void SetFontStyle(const FontStyle& style) override {
+        if (!style.Bold && style.Height == 0) {
+            Record(std::string("Italic ") + (style.Italic ? "1" : "0"));
+        } else {
+            Record(std::string("Font bold ") + (style.Bold ? "1" : "0") + " italic " +
+                   (style.Italic ? "1" : "0") + " height " + Int(style.Height));
+        }
+        italic_ = style.Italic;
+        style_ = style;
     }
 
     // ---- PreviewSurface -----------------------------------------------------
@@ -204,6 +220,7 @@ class RecordingSurface : public karvello::PreviewSurface {
     RgbColour penColour_ = 0;
     RgbColour fontColour_ = 0;
     bool italic_ = false;
+    FontStyle style_;
 };
 
 } // namespace karvello::test

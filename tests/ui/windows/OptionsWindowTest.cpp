@@ -103,7 +103,7 @@ TEST_F(OptionsWindowTest, IsCreatedHiddenWithItsCaptionAndNoRangeShown) {
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     // The figure section stands right of the 507 pixels of the first two,
     // its settings one under the other.
-    EXPECT_EQ(window.size(), QSize(777, 897));
+    EXPECT_EQ(window.size(), QSize(777, 953));
 }
 
 TEST_F(OptionsWindowTest, OpeningShowsTheCopiesWithNoRangeSelectedAndTheEditorBlank) {

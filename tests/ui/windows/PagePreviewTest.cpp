@@ -215,8 +215,8 @@ class CopyingSurface : public PassThroughSurface<Surface> {
     void SetFontColour(RgbColour c) override {
         Both([&](Surface& s) { s.SetFontColour(c); });
     }
-    void SetItalic(bool italic) override {
-        Both([&](Surface& s) { s.SetItalic(italic); });
+    void SetFontStyle(const FontStyle& style) override {
+        Both([&](Surface& s) { s.SetFontStyle(style); });
     }
     void SetTextEncoding(CharacterEncoding encoding) override {
         copy_.SetTextEncoding(encoding);
