@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -77,12 +77,12 @@ void ReadSize(std::string_view text, MarkerLook& look, std::int64_t line,
         look.Height = *height;
         return;
     }
-    double factor = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(factor)) {
+    const std::optional<double> read = ParseDecimalNumber(text);
+    if (!read || !std::isfinite(*read)) {
         Fail(what + " is neither a font size with its unit, such as 10pt or 3.5mm, nor a "
                     "factor of the figure's font size, such as 1.5.");
     }
+    const double factor = *read;
     if (!(factor > 0.0) || factor > kGreatestSizeFactor) {
         Fail(what + " is a factor of the figure's font size beyond 0 to 100.");
     }
