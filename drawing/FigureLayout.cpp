@@ -524,7 +524,8 @@ class FigureLayout {
                 }
                 const double bottom = n == 0 ? 0.0 : entryCM[std::min(c, n - 1)];
                 const double top = c == 0 || n == 0 ? bottom : entryCM[c - 1];
-                PlacedBlock& block = plan.Placed.emplace_back(PlacedBlock{top, bottom, byInterval[c], {}});
+                PlacedBlock& block =
+                    plan.Placed.emplace_back(PlacedBlock{top, bottom, byInterval[c], {}});
                 for (std::int32_t marker : byInterval[c]) {
                     plan.PlacedWidth = std::max(plan.PlacedWidth, NameWidth(index, marker));
                     block.Heights.push_back(NameHeight(index, marker));
