@@ -21,6 +21,13 @@
 namespace karvello {
 namespace {
 
+// The written stand-in checks each shortest text by reading it back with the
+// C library's strtod. Windows' C runtime reads some long decimals a last bit
+// off, so there the stand-in writes a digit more than it must; it is never
+// used there, as Windows' C++ library has std::to_chars for doubles.
+constexpr const char* kWindowsStrtod =
+    "the C runtime's strtod is not exact here, and the library's own to_chars is used";
+
 std::optional<double> LibraryRead(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -150,6 +157,9 @@ TEST(DoubleTextTest, ReadsManyDecimalTextsAsTheLibraryDoes) {
 // the powers of two (whose lower neighbours lie closer than the upper), on
 // rounding halfway, and on large whole numbers printed digit by digit.
 TEST(DoubleTextTest, WritesEdgeCasesAsTheLibraryDoes) {
+#ifdef _WIN32
+    GTEST_SKIP() << kWindowsStrtod;
+#endif
     const std::vector<double> values = {
         0.0,
         -0.0,
@@ -211,6 +221,9 @@ TEST(DoubleTextTest, WritesEdgeCasesAsTheLibraryDoes) {
 }
 
 TEST(DoubleTextTest, WritesManyValuesAsTheLibraryDoes) {
+#ifdef _WIN32
+    GTEST_SKIP() << kWindowsStrtod;
+#endif
     std::mt19937_64 random(20261213);
     for (int i = 0; i < 30000; ++i) {
         const double value = std::bit_cast<double>(random());
