@@ -941,10 +941,12 @@ std::vector<LinkageMap> Workspace::ComparedPairs(std::vector<std::string>* warni
         if (map.Flipped) {
             FlipMap(map);
         }
+        // The next emplace_back may move the first map of the pair.
+        const std::int32_t number = map.MapNumber;
         LinkageMap& second = pairs.emplace_back(other.Maps[found]);
         // The pair goes by the loaded map's number: a title, a QTL or a LOD
         // profile named for it finds the loaded map, the first of the two.
-        second.MapNumber = map.MapNumber;
+        second.MapNumber = number;
         second.Flipped = false;
         for (MapEntry& entry : second.Markers) {
             entry.MarkerIndex += offset;
