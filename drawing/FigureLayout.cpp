@@ -360,15 +360,23 @@ class FigureLayout {
         return surface_.TextWidth(text);
     }
 
-    std::optional<std::string> TitleOf(const LinkageMap& map) const {
+    // The title of the map of that index among the maps drawn.
+    std::optional<std::string> TitleOf(std::size_t index) const {
+        const LinkageMap& map = maps_[index];
         const auto given = a_.TitleTexts.find(map.MapNumber);
+        std::string title;
         if (given != a_.TitleTexts.end()) {
-            return given->second;
-        }
-        if (!a_.Titles) {
+            title = given->second;
+        } else if (a_.Titles) {
+            title = map.GroupName.empty() ? "Map " + DecimalText(map.MapNumber) : map.GroupName;
+        } else {
             return std::nullopt;
         }
-        return map.GroupName.empty() ? "Map " + DecimalText(map.MapNumber) : map.GroupName;
+        // Both maps of a pair go by one number and group: each says its file.
+        if (compare_ && a_.CompareSources.size() == 2) {
+            title += " (" + a_.CompareSources[index % 2] + ")";
+        }
+        return title;
     }
 
     // The label of the shown markers of one position.
@@ -588,7 +596,7 @@ class FigureLayout {
             }
         }
         plan.Right = x;
-        plan.Title = TitleOf(map);
+        plan.Title = TitleOf(index);
         if (plan.Title) {
             plan.TitleWidth = PlainWidth(*plan.Title);
             const double middle = plan.BarLeft + s_.BarWidth / 2.0;
@@ -1066,10 +1074,17 @@ class FigureLayout {
                 }
             }
             if (pairs_) {
-                // Above the bars and labels, below the titles and the LOD
-                // axis's numbers: where a pair of maps further apart passes
-                // over the maps between them.
-                DrawPairs(first, last, drawn, page, target, bandTop - pre_ / 2.0);
+                // Where a pair of maps further apart passes over the maps
+                // between them: above the bars and labels, below the titles.
+                // In a row with LOD panels, above their axis's numbers too,
+                // at the foot of the titles' band: the numbers stand over
+                // each panel's top, which comes lower in the band where the
+                // bars' ends need more room than their tails (a short tail
+                // or a large font).
+                const double titles = TitleBand(RowHasTitles(first, last));
+                const bool lodNumbers = titleBand > titles;
+                DrawPairs(first, last, drawn, page, target,
+                          lodNumbers ? rowTop + titles : bandTop - pre_ / 2.0);
             }
             rowTop = bandBottom + figure_.RowGap;
         }

@@ -51,6 +51,10 @@ struct FigureAnnotations {
     // --link-pairs: pairs of markers to join, each end on one of the maps
     // drawn (by index, as MapIndex for Qtls).
     std::vector<PlacedLinkPair> LinkPairs;
+    // --compare-with: the short names of the two files compared, the loaded
+    // one's and the other's; the title of the first and of the second map of
+    // each pair says which it comes from, "TITLE (NAME)". Empty otherwise.
+    std::vector<std::string> CompareSources;
 
     bool operator==(const FigureAnnotations&) const = default;
 };

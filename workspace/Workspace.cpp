@@ -853,6 +853,21 @@ std::string Windows1252AsUtf8(std::string_view text) {
 
 } // namespace
 
+std::vector<std::string> Workspace::CompareSources(const std::string& first,
+                                                   const std::string& second) {
+    const std::filesystem::path one(first);
+    const std::filesystem::path other(second);
+    if (one.stem() != other.stem()) {
+        return {one.stem().string(), other.stem().string()};
+    }
+    if (one.filename() != other.filename()) {
+        return {one.filename().string(), other.filename().string()};
+    }
+    // Files of one name in two folders: each with its folder's name.
+    return {(one.parent_path().filename() / one.filename()).generic_string(),
+            (other.parent_path().filename() / other.filename()).generic_string()};
+}
+
 std::vector<std::string> Workspace::ComparisonFiles(const std::string& value) {
     std::error_code error;
     const std::size_t comma = value.find(',');
@@ -1118,9 +1133,16 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
             }
         }
     }
+    if (comparison_ && !mapFiles_.empty()) {
+        annotations.CompareSources =
+            CompareSources(mapFiles_.back(), ComparisonFiles(comparison_->Value).back());
+    }
     // Titles typed on a command line and QTL tables are UTF-8; the names of a
     // Mapmaker load, and so everything drawn beside them, are Windows-1252.
     if (encoding_ == CharacterEncoding::Windows1252) {
+        for (std::string& source : annotations.CompareSources) {
+            source = Utf8AsWindows1252(source);
+        }
         for (PlacedQtl& section : annotations.Sections) {
             section.Qtl.Name = Utf8AsWindows1252(section.Qtl.Name);
         }

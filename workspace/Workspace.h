@@ -228,6 +228,12 @@ class Workspace {
     // LodFile's table and the map its rows stand on ("scan1.csv,pmap.csv").
     // A value that names an existing file as a whole is that one file.
     static std::vector<std::string> ComparisonFiles(const std::string& value);
+    // How the titles of compared maps name their files, the loaded file
+    // first and the file compared with second: each file's name without its
+    // folder and extension; with its extension where that alone tells them
+    // apart, and with its folder's name too where the names are the same.
+    static std::vector<std::string> CompareSources(const std::string& first,
+                                                   const std::string& second);
     // Whether any map is ticked.
     bool AnyTicked() const;
     // Draws the ticked maps onto the surface with the current settings,

@@ -399,7 +399,8 @@ TEST(FigureLayoutTest, ComparedMapsJoinEverySharedMarkerOnce) {
 // The maps of two files compared through the workspace, which reads the
 // second file and pairs each group of hyper with its re-estimate by est.map:
 // every marker of a pair joined exactly once, no line through text, the
-// figure inside its box; a box too low is refused with the height it needs.
+// figure inside its box, each title naming its map's file; a box too low is
+// refused with the height it needs.
 TEST(FigureLayoutTest, TheMapsOfTwoFilesAreComparedGroupByGroup) {
     Workspace ws;
     ws.LoadMapFile(kMaps + "/rqtl_hyper/hyper_map.csv");
@@ -450,7 +451,40 @@ TEST(FigureLayoutTest, TheMapsOfTwoFilesAreComparedGroupByGroup) {
     }
     EXPECT_EQ(links, shared + 1);
     EXPECT_EQ(marks, 1u);
+    // Both maps of a pair have one group, and a title given for its number
+    // stands over both: each says which file its map comes from.
+    const auto titles = [&ws](const FigureAnnotations& annotations) {
+        ws.SetAnnotations(annotations);
+        RecordingSurface titled(kCharWidth, kLineHeight);
+        titled.SetFontStateIgnored();
+        ws.DrawPage(titled);
+        std::vector<std::string> found;
+        for (const Cell& cell : Read(titled).Cells) {
+            if (cell.Text.rfind("4 (", 0) == 0 || cell.Text.rfind("Chr 4 (", 0) == 0) {
+                found.push_back(cell.Text);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(titles(titled), (std::vector<std::string>{"4 (hyper_map)", "4 (rqtl_hyper_estmap)"}));
+    FigureAnnotations given;
+    given.TitleTexts[4] = "Chr 4";
+    EXPECT_EQ(titles(given),
+              (std::vector<std::string>{"Chr 4 (hyper_map)", "Chr 4 (rqtl_hyper_estmap)"}));
+    const struct {
+        std::string First;
+        std::string Second;
+        std::vector<std::string> Sources;
+    } files[] = {
+        {"maps/hyper_map.csv", "est.csv", {"hyper_map", "est"}},
+        {"a/map.csv", "a/map.txt", {"map.csv", "map.txt"}},
+        {"a/map.csv", "b/map.csv", {"a/map.csv", "b/map.csv"}},
+    };
+    for (const auto& f : files) {
+        EXPECT_EQ(Workspace::CompareSources(f.First, f.Second), f.Sources) << f.Second;
+    }
 
+    ws.SetAnnotations(titled);
     figure.Height = 23000;
     ws.SetFigure(figure);
     RecordingSurface refused(kCharWidth, kLineHeight);
@@ -1002,6 +1036,43 @@ FigureAnnotations WithLod(const Data& data, const LodTableFile& table,
                         ReadDecimalList(figure.LodThresholds)->front(), {kLodColours[0]});
     }
     return annotations;
+}
+
+// A pair of markers on maps further apart passes over the maps between
+// them through no text, the numbers of the LOD panels' axis included: with
+// a short tail the bars stand lower in their band, and their LOD axes with
+// them. The map between, chromosome 3, starts highest.
+TEST(FigureLayoutTest, APairsLaneCrossesNoLodAxisNumbers) {
+    const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    Data three;
+    three.Markers = hyper.Markers;
+    three.Maps = {hyper.Maps[1], hyper.Maps[2], hyper.Maps[0]};
+    const TextLines lines(ReadTextFile(kMaps + "/rqtl_hyper/hyper_scanone.csv"));
+    const LodTableFile table = ReadLodTable(lines.lines(), "hyper_scanone.csv");
+    const auto name = [&three](std::size_t map, std::size_t k) {
+        return three.Markers[static_cast<std::size_t>(three.Maps[map].Markers[k].MarkerIndex)].Name;
+    };
+    for (const std::int32_t tail : {300, 50}) {
+        SCOPED_TRACE(tail);
+        FigureSettings figure = Box(17500, 0);
+        figure.LodFile = "hyper_scanone.csv";
+        FigureAnnotations annotations;
+        annotations.LodProfiles = PlaceLodProfiles(table, three.Maps, &hyper.Maps);
+        annotations.LodCurves = table.Curves;
+        annotations.Titles = true;
+        annotations.LinkPairs = {{0, name(0, 3), 2, name(2, 2), 2}};
+        PageLengths settings;
+        settings.TailLength = tail;
+        RecordingSurface surface(kCharWidth, kLineHeight);
+        surface.SetFontStateIgnored();
+        Drawn drawn;
+        drawn.Report = DrawMaps(three.Maps, surface, settings, three.Markers, figure, annotations);
+        drawn.Drawing = Read(surface);
+        ExpectAFigure(three, drawn, figure);
+        EXPECT_TRUE(drawn.Report.Warnings.empty());
+        EXPECT_TRUE(std::any_of(drawn.Drawing.Segments.begin(), drawn.Drawing.Segments.end(),
+                                [](const Segment& s) { return s.Pen == "A0A0A0"; }));
+    }
 }
 
 // hyper with its scanone profile in a page 175 mm wide: every chromosome's
