@@ -542,8 +542,12 @@ TEST_F(CommandsTest, DrawComparesEachMapWithTheMapOfItsGroupInASecondFile) {
         return result;
     };
 
-    const Drawn files = drawn(parsed(first, {"--compare-with", second}), {"A", "B", "C", "Z"});
-    EXPECT_EQ(files.Titles, (std::vector<std::string>{"A", "A", "B", "B"}));
+    // Each title says which file its map comes from.
+    const Drawn files = drawn(parsed(first, {"--compare-with", second}),
+                              {"A", "B", "A (first)", "A (second)", "B (first)", "B (second)",
+                               "C (first)", "Z (second)"});
+    EXPECT_EQ(files.Titles,
+              (std::vector<std::string>{"A (first)", "A (second)", "B (first)", "B (second)"}));
     // a and b of A, c and d of B, and the legend's swatch.
     EXPECT_EQ(files.Links, 5u);
     EXPECT_NE(files.Text.find("\"x\""), std::string::npos) << "the second file's own marker";
@@ -560,8 +564,12 @@ TEST_F(CommandsTest, DrawComparesEachMapWithTheMapOfItsGroupInASecondFile) {
     // is given as INPUT,OUTPUT.
     const CliRequest pair = ParseCommandLine({"draw", input, output, "-o", "maps.emf", "--titles",
                                               "--compare-with", input + "," + output});
-    const Drawn mapmaker = drawn(pair, {"Map 1", "Map 2"});
-    EXPECT_EQ(mapmaker.Titles, (std::vector<std::string>{"Map 1", "Map 1", "Map 2", "Map 2"}));
+    // The same file twice: each goes by its folder and name.
+    const std::string same =
+        " (" + std::filesystem::path(output).parent_path().filename().string() + "/fixture.out)";
+    const Drawn mapmaker = drawn(pair, {"Map 1" + same, "Map 2" + same});
+    EXPECT_EQ(mapmaker.Titles, (std::vector<std::string>{"Map 1" + same, "Map 1" + same,
+                                                         "Map 2" + same, "Map 2" + same}));
     EXPECT_TRUE(mapmaker.Warnings.empty());
 
     const std::string onlyZ = folder.Write("z.csv", "group,marker,position\nZ,z,0\n");
