@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +36,10 @@ QFont WindowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     return font;
+}
+
+std::string FileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 RgbColour FromQColor(const QColor& colour) {
