@@ -113,6 +113,11 @@ void PagePicture::Record(const FigureSettings& figure, const std::function<void(
     recording_ = std::move(recording);
 }
 
+std::unique_ptr<FigureRecording> PagePicture::Take(std::unique_ptr<FigureRecording> recording) {
+    std::swap(recording, recording_);
+    return recording;
+}
+
 void PagePicture::Clear() {
     recording_.reset();
 }

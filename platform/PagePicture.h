@@ -30,6 +30,9 @@ class PagePicture {
     // what draw throws, and KarvelloError as FigureTextFont does; the former
     // picture then stays.
     void Record(const FigureSettings& figure, const std::function<void(Surface&)>& draw);
+    // Puts a recording made elsewhere (on another thread) in place of the
+    // former one, which it returns; null forgets the drawing.
+    std::unique_ptr<FigureRecording> Take(std::unique_ptr<FigureRecording> recording);
     // Forgets the drawing.
     void Clear();
 
