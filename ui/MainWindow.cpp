@@ -293,9 +293,10 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     connect(drawButton_, &QPushButton::clicked, this, &MainWindow::DrawClick);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::ExitClick);
 
-    pageWorker_ = std::make_unique<PageWorker>(
-        [this](std::unique_ptr<FigureRecording> recording, std::exception_ptr error) {
-            RunEvent([&] { ShowPage(std::move(recording), error); });
+    pageWorker_ =
+        std::make_unique<PageWorker>([this](std::unique_ptr<FigureRecording> recording,
+                                            PageOverview overview, std::exception_ptr error) {
+            RunEvent([&] { ShowPage(std::move(recording), error, {}, std::move(overview)); });
         });
     // Work that ends within a fifth of a second shows no progress at all.
     pageProgressTimer_ = new QTimer(this);
@@ -434,12 +435,12 @@ void MainWindow::RecordPageNow() {
 }
 
 void MainWindow::ShowPage(std::unique_ptr<FigureRecording> recording, std::exception_ptr error,
-                          const QString& message) {
+                          const QString& message, PageOverview overview) {
     pageProgressTimer_->stop();
     pageProgress_->hide();
     pageWindow_->ShowProgress(-1);
     // The former recording is given back on the worker's thread.
-    pageWorker_->Dispose(pagePicture_.Take(std::move(recording)));
+    pageWorker_->Dispose(pagePicture_.Take(std::move(recording), std::move(overview)));
     QString said = message;
     if (error) {
         try {

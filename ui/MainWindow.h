@@ -136,7 +136,7 @@ class MainWindow : public QMainWindow {
     // Throws the error unless it is a figure that does not fit, which the
     // window says itself.
     void ShowPage(std::unique_ptr<FigureRecording> recording, std::exception_ptr error,
-                  const QString& message = {});
+                  const QString& message = {}, PageOverview overview = {});
     // Shows how far the page's recording has come while it takes long.
     void ShowPageProgress();
     // Takes the annotations window's choices into the workspace.

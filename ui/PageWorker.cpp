@@ -84,33 +84,34 @@ void PageWorker::Run(Job job) {
         }
         progress_ = static_cast<int>(done * 1000 / total);
     };
-    std::exception_ptr error;
+    Result result;
     try {
         job.Draw(job.Recording->Recorder(), progress);
+        if (latest_.load() == generation) {
+            result.Overview = MakeOverview(*job.Recording);
+        }
+        result.Recording = std::move(job.Recording);
     } catch (...) {
-        error = std::current_exception();
-        job.Recording.reset();
+        result.Error = std::current_exception();
     }
     if (latest_.load() != generation) {
         return; // superseded: its recording is destroyed here
     }
     // Held by a shared pointer, as Qt copies the function it queues.
-    auto recording = std::make_shared<std::unique_ptr<FigureRecording>>(std::move(job.Recording));
+    auto shared = std::make_shared<Result>(std::move(result));
     QMetaObject::invokeMethod(
-        this,
-        [this, generation, recording, error] { Deliver(generation, std::move(*recording), error); },
+        this, [this, generation, shared] { Deliver(generation, std::move(*shared)); },
         Qt::QueuedConnection);
 }
 
-void PageWorker::Deliver(std::uint64_t generation, std::unique_ptr<FigureRecording> recording,
-                         std::exception_ptr error) {
+void PageWorker::Deliver(std::uint64_t generation, Result result) {
     if (generation != latest_.load()) {
         // Superseded while it was on its way.
-        Dispose(std::move(recording));
+        Dispose(std::move(result.Recording));
         return;
     }
     delivered_ = generation;
-    done_(std::move(recording), error);
+    done_(std::move(result.Recording), std::move(result.Overview), result.Error);
 }
 
 } // namespace karvello

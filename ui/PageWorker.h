@@ -20,6 +20,7 @@
 #include "base/Progress.h"
 #include "drawing/Surface.h"
 #include "platform/FileCanvases.h"
+#include "platform/PagePicture.h"
 
 namespace karvello {
 
@@ -28,9 +29,10 @@ class PageWorker : public QObject {
     // Draws onto the surface, telling progress how far it has come (which
     // throws OperationCancelled once the work is superseded).
     using DrawFn = std::function<void(Surface&, const ProgressFn&)>;
-    // The recording drawn, or the error that ended the drawing (the
-    // recording is then null).
-    using DoneFn = std::function<void(std::unique_ptr<FigureRecording>, std::exception_ptr)>;
+    // The recording drawn with its overview, or the error that ended the
+    // drawing (the recording is then null).
+    using DoneFn =
+        std::function<void(std::unique_ptr<FigureRecording>, PageOverview, std::exception_ptr)>;
 
     // done hears the result of the newest work, on the thread of parent.
     explicit PageWorker(DoneFn done, QObject* parent = nullptr);
@@ -40,8 +42,8 @@ class PageWorker : public QObject {
     PageWorker(const PageWorker&) = delete;
     PageWorker& operator=(const PageWorker&) = delete;
 
-    // Records what draw draws into recording on the thread, in place of any
-    // work started before.
+    // Records what draw draws into recording on the thread, and paints its
+    // overview (MakeOverview), in place of any work started before.
     void Start(std::unique_ptr<FigureRecording> recording, DrawFn draw);
     // Drops the work started: no result of it comes.
     void Cancel();
@@ -61,8 +63,12 @@ class PageWorker : public QObject {
     };
     void Work();
     void Run(Job job);
-    void Deliver(std::uint64_t generation, std::unique_ptr<FigureRecording> recording,
-                 std::exception_ptr error);
+    struct Result {
+        std::unique_ptr<FigureRecording> Recording;
+        PageOverview Overview;
+        std::exception_ptr Error;
+    };
+    void Deliver(std::uint64_t generation, Result result);
 
     DoneFn done_;
     std::mutex mutex_;

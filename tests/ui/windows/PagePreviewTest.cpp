@@ -539,6 +539,58 @@ TEST_F(PageViewTest, FitsZoomsAboutTheCursorAndPansByDragging) {
     EXPECT_EQ(view->Zoom(), PageView::kMaxZoom);
 }
 
+// A page of many calls is painted from its overview while it is small on the
+// screen, looking as the calls painted one by one do; larger than the
+// overview, it is painted call by call.
+TEST(PageOverviewTest, APageOfManyCallsIsPaintedFromItsOverviewWhileSmall) {
+    const auto draw = [](Surface& surface) {
+        for (int k = 0; k < 150000; ++k) {
+            const int x = (k % 300) * 100;
+            const int y = -(k / 300) * 100;
+            surface.MoveTo(x, y);
+            surface.LineTo(x + 60, y - 60);
+        }
+    };
+    auto many = std::make_unique<FigureRecording>(FigureSettings{});
+    draw(many->Recorder());
+    ASSERT_GT(many->Recorder().OperationCount(), kOverviewCalls);
+    const PageOverview overview = MakeOverview(*many);
+    ASSERT_FALSE(overview.Image.isNull());
+    EXPECT_EQ(std::max(overview.Image.width(), overview.Image.height()), kOverviewPx);
+    PagePicture fromOverview;
+    fromOverview.Take(std::move(many), overview);
+    PagePicture callByCall;
+    callByCall.Record(FigureSettings{}, draw);
+
+    const auto painted = [](const PagePicture& picture, double pxPerUnit) {
+        QImage image(400, 700, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        picture.Paint(painter, pxPerUnit, QPointF(10, 10), image.rect());
+        return image;
+    };
+    // How much ink an image holds: the darkness of its pixels, added up.
+    const auto ink = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += 255 - qGray(image.pixel(x, y));
+            }
+        }
+        return sum;
+    };
+    // At the overview's own scale it holds as much ink as the calls painted
+    // one by one; smaller, it is the overview made smaller.
+    const double own = overview.PxPerUnit;
+    const double inked = ink(painted(callByCall, own));
+    EXPECT_NEAR(ink(painted(fromOverview, own)), inked, 0.1 * inked);
+    EXPECT_NE(painted(fromOverview, own / 2), painted(callByCall, own / 2));
+    const double large = overview.PxPerUnit * 3;
+    EXPECT_EQ(painted(fromOverview, large), painted(callByCall, large)) << "call by call";
+    EXPECT_TRUE(MakeOverview(FigureRecording(FigureSettings{})).Image.isNull())
+        << "no overview for a few calls";
+}
+
 TEST(PageWindow, FitPageFitsTheLargestPageADrawingCanHave) {
     PagePicture picture;
     picture.Record(FigureSettings{}, [](Surface& surface) {
