@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -281,18 +282,27 @@ class LargeWindow {
     }
     // Runs the event loop until the page preview shows the workspace's
     // state and is painted; returns the longest the loop was kept from
-    // answering, in ms.
+    // answering, in ms, as the lateness of a timer due every 10 ms. The loop
+    // sleeps while there is nothing to do, leaving the processors to the
+    // drawing.
     double Settle() {
         double longest = 0;
-        QElapsedTimer turn;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 10);
+            sinceTick.restart();
+        });
+        sinceTick.start();
+        ticker.start();
         bool complete = false;
         do {
             complete = Form().PageUpToDate();
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         } while (!complete);
-        return longest;
+        QCoreApplication::processEvents();
+        return std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 10);
     }
 
   private:
