@@ -101,6 +101,49 @@ class LegibleSurface : public PassThroughSurface<Surface> {
     int y_ = 0;
 };
 
+// Paints the recording's drawing over the part of its page that lies in the
+// device rectangle visible, as PagePicture::Paint describes.
+void PaintRecording(const FigureRecording& recording, QPainter& painter, double pxPerUnit,
+                    QPointF topLeft, const QRect& visible) {
+    const PageBox page = recording.Page();
+    const TextMetrics& metrics = recording.Metrics();
+    PainterMapping mapping;
+    mapping.metricPxPerUnitX = pxPerUnit;
+    mapping.metricPxPerUnitY = pxPerUnit;
+    mapping.textModePxPerUnit = pxPerUnit * kHiMetricPerReferencePixel;
+    mapping.origin = QPointF(topLeft.x() - static_cast<double>(page.Left) * pxPerUnit,
+                             topLeft.y() - static_cast<double>(page.Top) * pxPerUnit);
+
+    // The visible rectangle in page units, widened by a few pixels to catch
+    // the pen and glyph edges that reach into it.
+    const double margin = 4.0;
+    const auto toUnitsX = [&](double px) {
+        return static_cast<std::int64_t>(std::floor((px - mapping.origin.x()) / pxPerUnit));
+    };
+    const auto toUnitsY = [&](double px) {
+        return static_cast<std::int64_t>(std::floor((px - mapping.origin.y()) / pxPerUnit));
+    };
+    PageBox shown;
+    shown.Include(toUnitsX(visible.left() - margin), toUnitsY(visible.top() - margin));
+    shown.Include(toUnitsX(visible.right() + 1 + margin) + 1,
+                  toUnitsY(visible.bottom() + 1 + margin) + 1);
+
+    painter.save();
+    painter.setClipRect(visible);
+    {
+        // A line narrower than a pixel is painted as Qt's one-pixel cosmetic
+        // line, which looks the same and is quicker.
+        const int lineWidth = recording.LineWidth() * pxPerUnit < 1.0 ? 0 : recording.LineWidth();
+        QtPainterSurface surface(painter, mapping, metrics, lineWidth);
+        const bool bars = metrics.Height(false) * pxPerUnit < kSmallestLegibleTextPx;
+        LegibleSurface legible(surface, painter, metrics, lineWidth, bars);
+        // Prepared as the files are: the metric mode, as the recording began.
+        legible.SetMapMode(MappingMode::HiMetric);
+        recording.Recorder().Replay(legible, shown);
+    }
+    painter.restore();
+}
+
 } // namespace
 
 PagePicture::PagePicture() = default;
@@ -111,10 +154,19 @@ void PagePicture::Record(const FigureSettings& figure, const std::function<void(
     auto recording = std::make_unique<FigureRecording>(figure);
     draw(recording->Recorder());
     recording_ = std::move(recording);
+    overview_ = {};
+}
+
+std::unique_ptr<FigureRecording> PagePicture::Take(std::unique_ptr<FigureRecording> recording,
+                                                   PageOverview overview) {
+    std::swap(recording, recording_);
+    overview_ = std::move(overview);
+    return recording;
 }
 
 void PagePicture::Clear() {
     recording_.reset();
+    overview_ = {};
 }
 
 bool PagePicture::Empty() const {
@@ -145,43 +197,35 @@ void PagePicture::Paint(QPainter& painter, double pxPerUnit, QPointF topLeft,
     if (Empty() || !(pxPerUnit > 0)) {
         return;
     }
-    const TextMetrics& metrics = recording_->Metrics();
-    PainterMapping mapping;
-    mapping.metricPxPerUnitX = pxPerUnit;
-    mapping.metricPxPerUnitY = pxPerUnit;
-    mapping.textModePxPerUnit = pxPerUnit * kHiMetricPerReferencePixel;
-    mapping.origin = QPointF(topLeft.x() - static_cast<double>(page.Left) * pxPerUnit,
-                             topLeft.y() - static_cast<double>(page.Top) * pxPerUnit);
-
-    // The visible rectangle in page units, widened by a few pixels to catch
-    // the pen and glyph edges that reach into it.
-    const double margin = 4.0;
-    const auto toUnitsX = [&](double px) {
-        return static_cast<std::int64_t>(std::floor((px - mapping.origin.x()) / pxPerUnit));
-    };
-    const auto toUnitsY = [&](double px) {
-        return static_cast<std::int64_t>(std::floor((px - mapping.origin.y()) / pxPerUnit));
-    };
-    PageBox shown;
-    shown.Include(toUnitsX(visible.left() - margin), toUnitsY(visible.top() - margin));
-    shown.Include(toUnitsX(visible.right() + 1 + margin) + 1,
-                  toUnitsY(visible.bottom() + 1 + margin) + 1);
-
-    painter.save();
-    painter.setClipRect(visible);
-    {
-        // A line narrower than a pixel is painted as Qt's one-pixel cosmetic
-        // line, which looks the same and is quicker.
-        const int lineWidth =
-            recording_->LineWidth() * pxPerUnit < 1.0 ? 0 : recording_->LineWidth();
-        QtPainterSurface surface(painter, mapping, metrics, lineWidth);
-        const bool bars = metrics.Height(false) * pxPerUnit < kSmallestLegibleTextPx;
-        LegibleSurface legible(surface, painter, metrics, lineWidth, bars);
-        // Prepared as the files are: the metric mode, as the recording began.
-        legible.SetMapMode(MappingMode::HiMetric);
-        recording_->Recorder().Replay(legible, shown);
+    if (!overview_.Image.isNull() && pxPerUnit <= overview_.PxPerUnit) {
+        painter.save();
+        painter.setClipRect(visible);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(pageRect, overview_.Image);
+        painter.restore();
+        return;
     }
-    painter.restore();
+    PaintRecording(*recording_, painter, pxPerUnit, topLeft, visible);
+}
+
+PageOverview MakeOverview(const FigureRecording& recording) {
+    const PageBox page = recording.Page();
+    if (recording.Recorder().OperationCount() <= kOverviewCalls || page.Empty) {
+        return {};
+    }
+    PageOverview overview;
+    overview.PxPerUnit = kOverviewPx / static_cast<double>(std::max(page.Width(), page.Height()));
+    const auto side = [&](std::int64_t units) {
+        return std::max(1, static_cast<int>(std::ceil(units * overview.PxPerUnit)));
+    };
+    overview.Image = QImage(side(page.Width()), side(page.Height()), QImage::Format_RGB32);
+    if (overview.Image.isNull()) {
+        return {}; // no memory for it: the page is painted call by call
+    }
+    overview.Image.fill(Qt::white);
+    QPainter painter(&overview.Image);
+    PaintRecording(recording, painter, overview.PxPerUnit, QPointF(0, 0), overview.Image.rect());
+    return overview;
 }
 
 } // namespace karvello

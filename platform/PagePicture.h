@@ -4,6 +4,7 @@
 // record their drawing (FigureRecording: the figure's font, line width and
 // edge room), so the picture is the drawing Draw writes.
 
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRect>
@@ -16,6 +17,25 @@
 #include "platform/FileCanvases.h"
 
 namespace karvello {
+
+// The whole page painted once into an image: a recording of so many calls
+// that painting each of them again at every paint would keep the window from
+// answering is shown from it while the page is no larger on the screen than
+// the image.
+struct PageOverview {
+    QImage Image;         // null: there is none
+    double PxPerUnit = 0; // the image's pixels per 1/100 mm
+};
+
+// A recording of more calls than this gets an overview (a figure of a few
+// hundred maps).
+inline constexpr std::size_t kOverviewCalls = 200000;
+// The overview's longer side, in pixels: 16 MB for a square page.
+inline constexpr int kOverviewPx = 2048;
+
+// Paints the overview of a recording of more than kOverviewCalls calls, as
+// Paint paints the page; none for fewer. May run on any thread.
+PageOverview MakeOverview(const FigureRecording& recording);
 
 class PagePicture {
   public:
@@ -30,6 +50,10 @@ class PagePicture {
     // what draw throws, and KarvelloError as FigureTextFont does; the former
     // picture then stays.
     void Record(const FigureSettings& figure, const std::function<void(Surface&)>& draw);
+    // Puts a recording made elsewhere (on another thread) in place of the
+    // former one, which it returns; null forgets the drawing.
+    std::unique_ptr<FigureRecording> Take(std::unique_ptr<FigureRecording> recording,
+                                          PageOverview overview = {});
     // Forgets the drawing.
     void Clear();
 
@@ -47,11 +71,13 @@ class PagePicture {
     // topLeft in device pixels, and a 1/100 mm is pxPerUnit pixels. Text
     // less than 4 pixels high, which no one could read, is shown as a pale
     // bar of its colour over the text's cell, which is much quicker to paint.
-    // Lines are as wide as the files draw them.
+    // Lines are as wide as the files draw them. A page with an overview is
+    // painted from it at any scale up to the overview's own.
     void Paint(QPainter& painter, double pxPerUnit, QPointF topLeft, const QRect& visible) const;
 
   private:
     std::unique_ptr<FigureRecording> recording_;
+    PageOverview overview_;
 };
 
 } // namespace karvello

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -39,6 +40,7 @@
 #include "ui/Controls.h"
 #include "ui/OptionsWindow.h"
 #include "ui/PagePreview.h"
+#include "ui/PageWorker.h"
 #include "ui/ProgressWindow.h"
 #include "ui/WindowWords.h"
 
@@ -230,6 +232,14 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     windowButtons->addWidget(annotationsButton_);
     windowButtons->addWidget(openMapTableButton_);
     windowButtons->addStretch(1);
+    // How far the page preview's drawing has come, while it takes long.
+    pageProgress_ = Named(new QProgressBar(content), "BarPageProgress");
+    pageProgress_->setRange(0, 1000);
+    pageProgress_->setFormat(QStringLiteral("Page %p%"));
+    pageProgress_->setToolTip(QStringLiteral("The page preview is being drawn anew"));
+    pageProgress_->setMaximumWidth(160);
+    pageProgress_->hide();
+    windowButtons->addWidget(pageProgress_);
     previewColumn->addLayout(windowButtons);
 
     auto* splitter = Named(new QSplitter(Qt::Horizontal, content), "SplitterMaps");
@@ -296,6 +306,16 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     connect(drawButton_, &QPushButton::clicked, this, &MainWindow::DrawClick);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::ExitClick);
 
+    pageWorker_ =
+        std::make_unique<PageWorker>([this](std::unique_ptr<FigureRecording> recording,
+                                            PageOverview overview, std::exception_ptr error) {
+            RunEvent([&] { ShowPage(std::move(recording), error, {}, std::move(overview)); });
+        });
+    // Work that ends within a fifth of a second shows no progress at all.
+    pageProgressTimer_ = new QTimer(this);
+    pageProgressTimer_->setInterval(200);
+    connect(pageProgressTimer_, &QTimer::timeout, this, &MainWindow::ShowPageProgress);
+
     undoStack_ = new QUndoStack(this);
     CreateMenus();
     resize(kStartWidth, kStartHeight);
@@ -303,7 +323,14 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     inputBox_->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The recording under way stops at its next map.
+    pageWorker_.reset();
+}
+
+bool MainWindow::PageUpToDate() const {
+    return !pageWorker_->Busy();
+}
 
 std::array<QWidget*, 13> MainWindow::MapControls() const {
     return {mapsLabel_,      tickHint_,          previewLabel_,     mapList_,        drawButton_,
@@ -378,29 +405,84 @@ void MainWindow::EditTitle(int mapIndex) {
 }
 
 void MainWindow::RefreshPage() {
-    QString message;
-    try {
-        if (ws_.MapsLoaded() && ws_.AnyTicked()) {
-            pagePicture_.Record(ws_.Figure(), [this](Surface& surface) { ws_.DrawPage(surface); });
-        } else {
-            // The page shows what Draw writes: with no map ticked, nothing.
-            pagePicture_.Clear();
-            if (ws_.MapsLoaded()) {
-                message = ErrorBoxText(Workspace::kNoMapTicked);
-            }
-        }
-    } catch (const FigureDoesNotFit& misfit) {
-        // Said in the page window, not in a box at every tick.
-        pagePicture_.Clear();
-        message = QString::fromStdString(MisfitText(misfit.Misfit(), WindowRemedyWords()));
-    } catch (...) {
-        pagePicture_.Clear();
-        pageWindow_->ShowMessage(QString());
-        pageWindow_->PictureChanged();
-        throw;
+    if (!ws_.MapsLoaded() || !ws_.AnyTicked()) {
+        // The page shows what Draw writes: with no map ticked, nothing.
+        pageWorker_->Cancel();
+        ShowPage(nullptr, nullptr,
+                 ws_.MapsLoaded() ? ErrorBoxText(Workspace::kNoMapTicked) : QString());
+        return;
     }
-    pageWindow_->ShowMessage(message);
+    std::unique_ptr<FigureRecording> recording;
+    try {
+        recording = std::make_unique<FigureRecording>(ws_.Figure());
+    } catch (...) {
+        pageWorker_->Cancel();
+        ShowPage(nullptr, std::current_exception());
+        return;
+    }
+    // The thread draws from a copy, so that the window may change the
+    // workspace at once; a change while it draws starts the drawing anew.
+    auto snapshot = std::make_shared<const Workspace>(ws_);
+    pageWorker_->Start(std::move(recording),
+                       [snapshot](Surface& surface, const ProgressFn& progress) {
+                           snapshot->DrawPage(surface, progress);
+                       });
+    if (!pageProgressTimer_->isActive()) {
+        pageProgressTimer_->start();
+    }
+}
+
+void MainWindow::RecordPageNow() {
+    if (!ws_.MapsLoaded() || !ws_.AnyTicked()) {
+        RefreshPage();
+        return;
+    }
+    pageWorker_->Cancel();
+    std::unique_ptr<FigureRecording> recording;
+    std::exception_ptr error;
+    try {
+        recording = std::make_unique<FigureRecording>(ws_.Figure());
+        ws_.DrawPage(recording->Recorder());
+    } catch (...) {
+        recording.reset();
+        error = std::current_exception();
+    }
+    ShowPage(std::move(recording), error);
+}
+
+void MainWindow::ShowPage(std::unique_ptr<FigureRecording> recording, std::exception_ptr error,
+                          const QString& message, PageOverview overview) {
+    pageProgressTimer_->stop();
+    pageProgress_->hide();
+    pageWindow_->ShowProgress(-1);
+    // The former recording is given back on the worker's thread.
+    pageWorker_->Dispose(pagePicture_.Take(std::move(recording), std::move(overview)));
+    QString said = message;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const FigureDoesNotFit& misfit) {
+            // Said in the page window, not in a box at every tick.
+            said = QString::fromStdString(MisfitText(misfit.Misfit(), WindowRemedyWords()));
+        } catch (...) {
+            pageWindow_->ShowMessage(QString());
+            pageWindow_->PictureChanged();
+            throw;
+        }
+    }
+    pageWindow_->ShowMessage(said);
     pageWindow_->PictureChanged();
+}
+
+void MainWindow::ShowPageProgress() {
+    if (!pageWorker_->Busy()) {
+        pageProgressTimer_->stop();
+        return;
+    }
+    const int done = pageWorker_->Progress();
+    pageProgress_->setValue(done);
+    pageProgress_->show();
+    pageWindow_->ShowProgress(done);
 }
 
 void MainWindow::ShowPageWindow() {

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +31,8 @@ class QLineEdit;
 class QListWidget;
 class QPainter;
 class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
 class QPushButton;
 class QToolButton;
 class QUndoStack;
@@ -40,6 +44,7 @@ class OptionsWindow;
 class PagePreviewWindow;
 class AnnotationsWindow;
 class PreviewBox;
+class PageWorker;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -59,6 +64,10 @@ class MainWindow : public QMainWindow {
     // The page preview's picture and window; the window is hidden until
     // "Page preview" shows it.
     const PagePicture& PagePreviewPicture() const { return pagePicture_; }
+    // Whether the page preview shows the latest state: it is recorded on a
+    // thread of its own after each change, which may take seconds for
+    // thousands of maps, while the window goes on answering.
+    bool PageUpToDate() const;
     PagePreviewWindow& PageWindow() { return *pageWindow_; }
     AnnotationsWindow& annotationsWindow() { return *annotationsWindow_; }
 
@@ -117,9 +126,21 @@ class MainWindow : public QMainWindow {
     void TickAll(bool ticked);
     void ShowPageWindow();
     // Records the page preview's picture anew from the workspace, as the
-    // last step of every event that changes what Draw would write. Throws
-    // what the drawing throws, leaving an empty picture.
+    // last step of every event that changes what Draw would write: on the
+    // page worker's thread, from a copy of the workspace, in place of any
+    // recording still under way. Throws what making the recording throws (a
+    // font that is not installed), leaving an empty picture; what the
+    // drawing throws comes with its result.
     void RefreshPage();
+    // Records it before returning, for a print of the latest state.
+    void RecordPageNow();
+    // Puts a recording, or the error that ended it, into the page window.
+    // Throws the error unless it is a figure that does not fit, which the
+    // window says itself.
+    void ShowPage(std::unique_ptr<FigureRecording> recording, std::exception_ptr error,
+                  const QString& message = {}, PageOverview overview = {});
+    // Shows how far the page's recording has come while it takes long.
+    void ShowPageProgress();
     // Takes the annotations window's choices into the workspace.
     void ApplyAnnotations();
     // Asks for the title of the map of the list entry.
@@ -207,6 +228,8 @@ class MainWindow : public QMainWindow {
     QPushButton* pagePreviewButton_ = nullptr;
     PagePicture pagePicture_;
     PagePreviewWindow* pageWindow_ = nullptr;
+    QProgressBar* pageProgress_ = nullptr;
+    QTimer* pageProgressTimer_ = nullptr;
     QPushButton* annotationsButton_ = nullptr;
     QPushButton* openMapTableButton_ = nullptr;
     AnnotationsWindow* annotationsWindow_ = nullptr;
@@ -217,6 +240,8 @@ class MainWindow : public QMainWindow {
     QMenu* recentMenu_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     RecentFiles recent_;
+    // Last, so that it stops first: its thread uses nothing of the window.
+    std::unique_ptr<PageWorker> pageWorker_;
 };
 
 } // namespace karvello

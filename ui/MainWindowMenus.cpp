@@ -317,7 +317,7 @@ void MainWindow::CopyFigureClick() {
 void MainWindow::PrintClick() {
     RunEvent([this] {
         ws_.RequireTickedMaps();
-        RefreshPage();
+        RecordPageNow();
         if (pagePicture_.Empty()) {
             throw KarvelloError(pageWindow_->Message().isEmpty()
                                     ? std::string("There is nothing to print.")

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -238,6 +239,13 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
 
     view_ = new PageView(picture, this);
 
+    // While the page is drawn anew the former one stays in view, with this
+    // bar beside the zoom buttons.
+    progress_ = Named(new QProgressBar(this), "PageProgress");
+    progress_->setRange(0, 1000);
+    progress_->setFormat(QStringLiteral("Drawing the page... %p%"));
+    progress_->hide();
+
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(fitWidth), static_cast<QWidget*>(fitPage),
                        static_cast<QWidget*>(actual), static_cast<QWidget*>(zoomOut),
@@ -245,6 +253,7 @@ PagePreviewWindow::PagePreviewWindow(const PagePicture& picture, QWidget* parent
         buttons->addWidget(w);
     }
     buttons->addWidget(hint, 1);
+    buttons->addWidget(progress_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
@@ -282,6 +291,11 @@ void PagePreviewWindow::ShowMessage(const QString& text) {
 
 QString PagePreviewWindow::Message() const {
     return message_->text();
+}
+
+void PagePreviewWindow::ShowProgress(int done) {
+    progress_->setValue(std::max(done, 0));
+    progress_->setVisible(done >= 0);
 }
 
 void PagePreviewWindow::ShowZoom(double zoom) {

@@ -11,6 +11,7 @@
 #include "platform/PagePicture.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace karvello {
@@ -93,6 +94,8 @@ class PagePreviewWindow : public QWidget {
     // not fit its box; an empty text hides it.
     void ShowMessage(const QString& text);
     QString Message() const;
+    // Shows how far the page's drawing has come, in thousandths; -1 hides it.
+    void ShowProgress(int done);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -103,6 +106,7 @@ class PagePreviewWindow : public QWidget {
     PageView* view_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* message_ = nullptr;
+    QProgressBar* progress_ = nullptr;
 };
 
 } // namespace karvello

@@ -1145,15 +1145,16 @@ bool Workspace::AnyTicked() const {
     return std::find(ticked_.begin(), ticked_.end(), true) != ticked_.end();
 }
 
-void Workspace::DrawPage(Surface& surface) const {
+void Workspace::DrawPage(Surface& surface, const ProgressFn& progress) const {
     RequireTickedMaps();
     std::vector<LinkageMap> maps = DrawnMaps(nullptr);
     FigureAnnotations annotations = AnnotationsFor(maps);
     ShiftToZero(maps, &annotations);
     surface.SetTextEncoding(encoding_);
+    ProgressSurface counted(surface, maps.size(), progress);
     // The page shows what Draw writes; Draw's report tells what it found.
     static_cast<void>(
-        DrawMaps(maps, surface, settings_, DrawnMarkers(), DrawnFigure(), annotations));
+        DrawMaps(maps, counted, settings_, DrawnMarkers(), DrawnFigure(), annotations));
 }
 
 FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,

@@ -269,8 +269,9 @@ class Workspace {
     // Draws the ticked maps onto the surface with the current settings,
     // figure settings and colours, exactly as Draw draws them into a file.
     // Throws as RequireTickedMaps does when none is ticked, and what DrawMaps
-    // and the surface throw.
-    void DrawPage(Surface& surface) const;
+    // and the surface throw. progress hears of each map begun; what it throws
+    // (OperationCancelled) ends the drawing.
+    void DrawPage(Surface& surface, const ProgressFn& progress = {}) const;
     // A warning that Draw's result will not look as meant, empty when there
     // is none: the page height leaves no room for the bars between the
     // margins and the tails.

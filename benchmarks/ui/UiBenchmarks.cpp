@@ -1,8 +1,8 @@
 // Start-up to the first painted main window, one repaint of the preview
 // showing a map of 1,000 markers, one repaint of the page preview of 50 maps
-// at several zooms, and the options window filled for marker tables of
-// several sizes. Run on Qt's offscreen platform unless
-// QT_QPA_PLATFORM names another.
+// at several zooms, the options window filled for marker tables of several
+// sizes, and ticking all or unticking one of 5,000 maps with the page preview
+// open. Run on Qt's offscreen platform unless QT_QPA_PLATFORM names another.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,10 +11,13 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <string>
 
+#include "benchmarks/pairs/GeneratedPair.h"
 #include "drawing/DrawMaps.h"
 #include "platform/PagePicture.h"
 #include "ui/MainWindow.h"
@@ -242,6 +245,116 @@ BENCHMARK(BM_OptionsFillControls)
     ->Arg(20000)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond);
+
+// The window with the generated pair of 5,000 maps loaded, the figure in
+// rows 175 mm wide and the page preview open at "Fit page", as a user who
+// looks at the whole figure while choosing maps has it.
+class LargeWindow {
+  public:
+    LargeWindow() {
+        dialogs_.ShowError = [this](QWidget*, const QString& text) { error_ = text; };
+        windows_ = CreateWindows(dialogs_, PlatformServices::Default());
+        const bench::GeneratedPair pair =
+            bench::WritePair(folder_.path().toStdString(), bench::kLargeShape);
+        Form().OpenFiles(QString::fromStdString(pair.Input), QString::fromStdString(pair.Output));
+        Form().RestoreSettings(R"({"figure": {"RowWidth": 17500}})");
+        Form().show();
+        Form().findChild<QAbstractButton*>(QStringLiteral("ButtonPagePreview"))->click();
+        Settle();
+    }
+    MainWindow& Form() { return *windows_.Form2; }
+    QListWidget& List() { return *Form().findChild<QListWidget*>(QStringLiteral("ListMaps")); }
+    void Click(const char* button) {
+        Form().findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+    }
+    // Why the window is not as the benchmark needs it; empty when it is.
+    std::string Fault() const {
+        if (!error_.isEmpty()) {
+            return error_.toStdString();
+        }
+        if (windows_.Form2->workspace().Maps().size() != 5000) {
+            return "the generated pair did not load with 5,000 maps";
+        }
+        if (windows_.Form2->workspace().Figure().RowWidth != 17500) {
+            return "the rows were not taken";
+        }
+        return {};
+    }
+    // Runs the event loop until the page preview shows the workspace's
+    // state and is painted; returns the longest the loop was kept from
+    // answering, in ms, as the lateness of a timer due every 10 ms. The loop
+    // sleeps while there is nothing to do, leaving the processors to the
+    // drawing.
+    double Settle() {
+        double longest = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 10);
+            sinceTick.restart();
+        });
+        sinceTick.start();
+        ticker.start();
+        bool complete = false;
+        do {
+            complete = Form().PageUpToDate();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        } while (!complete);
+        QCoreApplication::processEvents();
+        return std::max(longest, sinceTick.nsecsElapsed() / 1e6 - 10);
+    }
+
+  private:
+    QTemporaryDir folder_;
+    Dialogs dialogs_ = Dialogs::System();
+    QString error_;
+    ProgramWindows windows_;
+};
+
+// One change of the ticks: the time from the click to control returning to
+// the event loop (return_ms, must stay under 100 ms), the longest the loop
+// then stays busy (longest_stall_ms, the same bound) and, as the time
+// measured, until the page preview is complete (under 2 s).
+template <typename Change, typename Undo>
+void TimeTickChange(benchmark::State& state, Change change, Undo undo) {
+    LargeWindow window;
+    if (const std::string fault = window.Fault(); !fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    double returned = 0;
+    double stall = 0;
+    for (auto _ : state) {
+        undo(window);
+        window.Settle();
+        QElapsedTimer clock;
+        clock.start();
+        change(window);
+        returned += clock.nsecsElapsed() / 1e6;
+        stall = std::max(stall, window.Settle());
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+    state.counters["return_ms"] = benchmark::Counter(returned, benchmark::Counter::kAvgIterations);
+    state.counters["longest_stall_ms"] = stall;
+}
+
+void BM_TickAll5000Maps(benchmark::State& state) {
+    TimeTickChange(
+        state, [](LargeWindow& window) { window.Click("ButtonTickAll"); },
+        [](LargeWindow& window) { window.Click("ButtonTickNone"); });
+}
+BENCHMARK(BM_TickAll5000Maps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_UntickOneOf5000Maps(benchmark::State& state) {
+    TimeTickChange(
+        state, [](LargeWindow& window) { window.List().item(2500)->setCheckState(Qt::Unchecked); },
+        [](LargeWindow& window) {
+            window.Click("ButtonTickAll");
+            window.Settle();
+        });
+}
+BENCHMARK(BM_UntickOneOf5000Maps)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace karvello

@@ -86,6 +86,7 @@ class MainWindowEditsTest : public ::testing::Test {
         }
         shown.flipBox = Child<QCheckBox>(form(), "CheckFlip")->isChecked();
         shown.edits = form().workspace().Edits();
+        test::WaitForPage(form());
         test::RecordingSurface page;
         form().PagePreviewPicture().Replay(page);
         shown.page = page.Text();

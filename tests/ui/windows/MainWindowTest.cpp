@@ -270,6 +270,7 @@ std::vector<std::string> LoadedState(MainWindow& form, const std::vector<std::st
         state.push_back("title " + std::to_string(map) + " " + title);
     }
     state.insert(state.end(), preview.begin(), preview.end());
+    test::WaitForPage(form);
     state.push_back(form.PagePreviewPicture().Empty() ? "no page" : "a page");
     return state;
 }
@@ -781,6 +782,8 @@ TEST_F(MainWindowTest, ErrorsNameTheWindowsControlsNotTheCommandLinesOptions) {
         return window.result();
     };
     Click("ButtonOptions");
+    // The drawing of the page finds it.
+    test::WaitForPage(form());
     ASSERT_FALSE(dialogs.errors.empty());
     const QString said = dialogs.errors.back();
     EXPECT_TRUE(said.startsWith(QStringLiteral("\"Compare two maps\" \"1\" names 1 map")))

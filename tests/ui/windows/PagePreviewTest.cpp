@@ -42,6 +42,7 @@ using test::Child;
 
 // What the page window's picture holds, as the recording surface logs it.
 std::string PictureText(const MainWindow& form) {
+    test::WaitForPage(form);
     test::RecordingSurface surface;
     form.PagePreviewPicture().Replay(surface);
     return surface.Text();
@@ -125,6 +126,7 @@ TEST_F(PagePreviewTest, TheButtonOpensTheWindowOnTheWholePage) {
     LoadExample();
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickAll"), Qt::LeftButton);
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonPagePreview"), Qt::LeftButton);
+    test::WaitForPage(form());
     PagePreviewWindow& window = form().PageWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.View().CurrentFit(), PageView::Fit::Page);
@@ -157,6 +159,7 @@ TEST_F(PagePreviewTest, AFigureThatDoesNotFitSaysInTheWindowsWordsWhatWouldFit) 
     QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickAll"), Qt::LeftButton);
     setHeight(QStringLiteral("20mm"));
     ASSERT_EQ(form().workspace().Figure().Height, 2000);
+    test::WaitForPage(form());
     EXPECT_TRUE(dialogs.errors.empty()) << "said in the page window, not in a box";
     EXPECT_TRUE(form().PagePreviewPicture().Empty());
     const QString message = form().PageWindow().Message();
@@ -182,9 +185,80 @@ TEST_F(PagePreviewTest, AFigureThatDoesNotFitSaysInTheWindowsWordsWhatWouldFit) 
     const qsizetype at = message.indexOf(QStringLiteral("they need ")) + 10;
     const QString needed = message.mid(at, message.indexOf(u' ', at) - at);
     setHeight(needed + QStringLiteral("mm"));
+    test::WaitForPage(form());
     EXPECT_FALSE(form().PagePreviewPicture().Empty()) << "fits the height named";
     EXPECT_TRUE(shown->isHidden());
     EXPECT_LE(form().PagePreviewPicture().Page().Height(), needed.toDouble() * 100);
+}
+
+// A map table of many maps, whose page takes a while to record.
+std::string WriteManyMaps(const test::TempFolder& folder, int maps, int markers) {
+    std::string text = "marker,chr,pos\n";
+    for (int map = 1; map <= maps; ++map) {
+        for (int marker = 0; marker < markers; ++marker) {
+            text += "C" + std::to_string(map) + "M" + std::to_string(marker) + ",c" +
+                    std::to_string(map) + "," + std::to_string(marker * 1.5) + "\n";
+        }
+    }
+    return folder.Write("many.csv", text);
+}
+
+// The page of the workspace as it is now, recorded as the window records it.
+std::string PageOf(const Workspace& ws) {
+    FigureRecording recording(ws.Figure());
+    ws.DrawPage(recording.Recorder());
+    test::RecordingSurface surface;
+    recording.Recorder().Replay(surface);
+    return surface.Text();
+}
+
+// Changes of the ticks in quick succession, faster than the page is drawn:
+// the window takes each at once, and the page ends showing the last state,
+// whichever drawings were overtaken on the way.
+TEST_F(PagePreviewTest, AfterABurstOfTickChangesThePageShowsTheLastState) {
+    const test::TempFolder folder;
+    form().OpenFiles(QString::fromStdString(WriteManyMaps(folder, 300, 20)), QString());
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
+    ASSERT_EQ(List()->count(), 300);
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickAll"), Qt::LeftButton);
+    EXPECT_FALSE(form().PageUpToDate()) << "drawn on the worker's thread";
+    for (int row = 0; row < 300; row += 7) {
+        List()->item(row)->setCheckState(Qt::Unchecked);
+        if (row % 3 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickNone"), Qt::LeftButton);
+    EXPECT_TRUE(form().PageUpToDate()) << "no map ticked: nothing to draw";
+    for (const int row : {5, 250, 17, 100}) {
+        List()->item(row)->setCheckState(Qt::Checked);
+    }
+    List()->item(250)->setCheckState(Qt::Unchecked);
+    const Workspace& ws = form().workspace();
+    ASSERT_EQ(ws.Ticked(5) + ws.Ticked(17) + ws.Ticked(100) + ws.Ticked(250), 3);
+    EXPECT_EQ(PictureText(form()), PageOf(ws));
+    EXPECT_TRUE(form().PageWindow().Message().isEmpty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(Child<QWidget>(form(), "BarPageProgress")->isHidden());
+}
+
+// Closing the window, and destroying it, while the page is still being
+// drawn: the drawing stops and its result never arrives.
+TEST_F(PagePreviewTest, TheWindowClosesAndGoesWhileThePageIsDrawn) {
+    const test::TempFolder folder;
+    form().OpenFiles(QString::fromStdString(WriteManyMaps(folder, 300, 20)), QString());
+    ASSERT_EQ(List()->count(), 300);
+    form().show();
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonPagePreview"), Qt::LeftButton);
+    QTest::mouseClick(Child<QAbstractButton>(form(), "ButtonTickAll"), Qt::LeftButton);
+    ASSERT_FALSE(form().PageUpToDate());
+    form().close();
+    QCoreApplication::processEvents();
+    List()->item(3)->setCheckState(Qt::Unchecked);
+    windows.Form2.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 // Passes a drawing on to a file canvas and records a copy of it; the file's
@@ -314,6 +388,7 @@ TEST(PreviewIsTheFileTest, ThePagePreviewHoldsTheDrawingDrawWritesForEveryFigure
             return window.result();
         };
         QTest::mouseClick(Child<QAbstractButton>(form, "ButtonOptions"), Qt::LeftButton);
+        test::WaitForPage(form);
         ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().toStdString();
         const PagePicture& picture = form.PagePreviewPicture();
         ASSERT_FALSE(picture.Empty());
@@ -462,6 +537,58 @@ TEST_F(PageViewTest, FitsZoomsAboutTheCursorAndPansByDragging) {
 
     view->SetZoom(1000);
     EXPECT_EQ(view->Zoom(), PageView::kMaxZoom);
+}
+
+// A page of many calls is painted from its overview while it is small on the
+// screen, looking as the calls painted one by one do; larger than the
+// overview, it is painted call by call.
+TEST(PageOverviewTest, APageOfManyCallsIsPaintedFromItsOverviewWhileSmall) {
+    const auto draw = [](Surface& surface) {
+        for (int k = 0; k < 150000; ++k) {
+            const int x = (k % 300) * 100;
+            const int y = -(k / 300) * 100;
+            surface.MoveTo(x, y);
+            surface.LineTo(x + 60, y - 60);
+        }
+    };
+    auto many = std::make_unique<FigureRecording>(FigureSettings{});
+    draw(many->Recorder());
+    ASSERT_GT(many->Recorder().OperationCount(), kOverviewCalls);
+    const PageOverview overview = MakeOverview(*many);
+    ASSERT_FALSE(overview.Image.isNull());
+    EXPECT_EQ(std::max(overview.Image.width(), overview.Image.height()), kOverviewPx);
+    PagePicture fromOverview;
+    fromOverview.Take(std::move(many), overview);
+    PagePicture callByCall;
+    callByCall.Record(FigureSettings{}, draw);
+
+    const auto painted = [](const PagePicture& picture, double pxPerUnit) {
+        QImage image(400, 700, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        picture.Paint(painter, pxPerUnit, QPointF(10, 10), image.rect());
+        return image;
+    };
+    // How much ink an image holds: the darkness of its pixels, added up.
+    const auto ink = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += 255 - qGray(image.pixel(x, y));
+            }
+        }
+        return sum;
+    };
+    // At the overview's own scale it holds as much ink as the calls painted
+    // one by one; smaller, it is the overview made smaller.
+    const double own = overview.PxPerUnit;
+    const double inked = ink(painted(callByCall, own));
+    EXPECT_NEAR(ink(painted(fromOverview, own)), inked, 0.1 * inked);
+    EXPECT_NE(painted(fromOverview, own / 2), painted(callByCall, own / 2));
+    const double large = overview.PxPerUnit * 3;
+    EXPECT_EQ(painted(fromOverview, large), painted(callByCall, large)) << "call by call";
+    EXPECT_TRUE(MakeOverview(FigureRecording(FigureSettings{})).Image.isNull())
+        << "no overview for a few calls";
 }
 
 TEST(PageWindow, FitPageFitsTheLargestPageADrawingCanHave) {

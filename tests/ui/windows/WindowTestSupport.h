@@ -2,6 +2,8 @@
 // Dialogs that the test answers at once, a preview surface that records what
 // the window paints, and a way to reach a window's controls by name.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QRect>
 #include <QString>
@@ -20,10 +22,25 @@
 #include "tests/support/RecordingSurface.h"
 #include "tests/ui/windows/QtPrinters.h"
 #include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
 #include "ui/OptionsWindow.h"
 #include "ui/PlatformServices.h"
 
 namespace karvello::test {
+
+// Runs the event loop until the page preview shows the window's latest
+// state, which is recorded on a thread of its own.
+inline void WaitForPage(const MainWindow& form) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!form.PageUpToDate()) {
+        if (waited.elapsed() > 120000) {
+            ADD_FAILURE() << "the page preview was not recorded within two minutes";
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
 
 // Each dialog takes the next queued answer; a dialog the test did not
 // expect fails the test and is cancelled.
