@@ -151,6 +151,23 @@ bool SplitWantedFields(std::string_view line, char separator, std::span<const st
     return true;
 }
 
+bool IsCommentLine(std::string_view trimmed) {
+    if (!trimmed.starts_with('#')) {
+        return false;
+    }
+    std::size_t end = 1;
+    while (end < trimmed.size() && trimmed[end] >= '0' && trimmed[end] <= '9') {
+        ++end;
+    }
+    if (end == 1) {
+        return true;
+    }
+    // The digits end the field: the line ends, or a separator or blank follows.
+    const bool fieldEnds = end == trimmed.size() || IsBlank(trimmed[end]) || trimmed[end] == ',' ||
+                           trimmed[end] == ';';
+    return !fieldEnds;
+}
+
 char SeparatorOf(std::string_view header) {
     for (char candidate : {'\t', ';', ','}) {
         if (header.find(candidate) != std::string_view::npos) {

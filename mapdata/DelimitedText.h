@@ -29,6 +29,11 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string_
 bool SplitWantedFields(std::string_view line, char separator, std::span<const std::int64_t> columns,
                        std::span<std::string_view> wanted);
 
+// Whether a line, trimmed, is a comment to skip: it starts with "#", but not
+// with a map's reference "#N" (the N-th map) as its whole first field, which
+// a table whose first column names a map holds on its rows.
+bool IsCommentLine(std::string_view trimmed);
+
 // The separator a header line uses: a tab, else a semicolon, else a comma,
 // else blanks (0).
 char SeparatorOf(std::string_view header);

@@ -38,7 +38,7 @@ struct LinkPairsFile {
 // (fromchr, map1, chr1, group1, from map), the first marker (frommarker,
 // marker1, from marker), the second map (tochr, map2, ...) and the second
 // marker (tomarker, marker2, ...), as LinkageMapView's conndf names them
-// or with 1 and 2. Blank lines and lines starting with "#" are skipped.
+// or with 1 and 2. Blank lines and comments (IsCommentLine) are skipped.
 // Throws KarvelloError naming the file, the line and the field: no header,
 // a column missing, too few fields, an empty field.
 LinkPairsFile ReadLinkPairsTable(Lines lines, const std::string& fileName);

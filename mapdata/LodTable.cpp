@@ -82,7 +82,7 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = i == 0 ? WithoutByteOrderMark(lines[i]) : lines[i];
         const std::string_view trimmed = TrimText(line);
-        if (trimmed.empty() || trimmed.starts_with('#')) {
+        if (trimmed.empty() || IsCommentLine(trimmed)) {
             continue;
         }
         const auto lineNumber = static_cast<std::int64_t>(i) + 1;

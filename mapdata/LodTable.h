@@ -47,7 +47,7 @@ struct LodTableFile {
 // and the position column (pos, position, cM, ...); a column with no name or
 // named marker, locus, name or id holds names and is skipped; every other
 // column is a curve of LOD scores, named by its header. Blank lines and
-// lines starting with "#" are skipped. A LOD of NA (or empty) is missing:
+// comments (IsCommentLine) are skipped. A LOD of NA (or empty) is missing:
 // the curve breaks there. Throws KarvelloError naming the file, the line and
 // the field: no header, a missing group or position column, no LOD column,
 // too few fields, an empty group, a position or LOD that is not a number.

@@ -59,7 +59,7 @@ inline constexpr double kGreatestSizeFactor = 100.0;
 // yes or no (true/false, 1/0); a colour is #RRGGBB; a size is a length with
 // its unit (10pt, 3.5mm) or a bare number, a factor of the figure's font
 // size as R's cex (1.5). An empty field leaves that look as it is. Blank
-// lines and lines starting with "#" are skipped. Throws KarvelloError naming
+// lines and comments (IsCommentLine) are skipped. Throws KarvelloError naming
 // the file, the line and the field: no header, no marker or style column,
 // too few fields, an empty marker, a value that is none of those, a marker
 // styled twice on one group.

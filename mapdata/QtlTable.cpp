@@ -105,7 +105,7 @@ QtlTableFile ReadIntervalTable(Lines lines, const std::string& fileName, Interva
         // A row of a table whose first column is the colour starts with "#"
         // too: there, below the header, every line is a row.
         const bool colourFirst = haveHeader && columns[kColour] == 0;
-        if (trimmed.empty() || (trimmed.starts_with('#') && !colourFirst)) {
+        if (trimmed.empty() || (!colourFirst && IsCommentLine(trimmed))) {
             continue;
         }
         const auto lineNumber = static_cast<std::int64_t>(i) + 1;

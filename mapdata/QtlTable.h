@@ -53,7 +53,7 @@ struct QtlTableFile {
 // Reads the lines of a QTL table. The header names the columns: map (or
 // group, chr, chromosome, lg), name (or qtl, trait, label), start (or from,
 // left), end (or to, right), and optionally inner start, inner end and colour
-// (or color). Blank lines and lines starting with "#" are skipped (below
+// (or color). Blank lines and comments (IsCommentLine) are skipped (below
 // the header of a table whose first column is the colour, only blank lines).
 // Throws
 // KarvelloError naming the file, the line and the field: a missing column, too

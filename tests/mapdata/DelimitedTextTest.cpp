@@ -1,15 +1,23 @@
 // Splitting a table's rows into fields: the quick split of the wanted fields
-// against the full split.
+// against the full split; comment lines against rows that start with a map's
+// reference "#N", in every table whose first column may name a map.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mapdata/DelimitedText.h"
+#include "mapdata/LinkPairsTable.h"
+#include "mapdata/LodTable.h"
+#include "mapdata/MarkerStyleTable.h"
+#include "mapdata/QtlTable.h"
+#include "tests/mapdata/TestText.h"
 
 namespace karvello {
 namespace {
@@ -65,6 +73,50 @@ TEST(DelimitedText, WantedFieldsAreTheFullSplitsOrRefused) {
             ASSERT_LT(static_cast<std::size_t>(row.columns[k]), fields.size());
             EXPECT_EQ(wanted[k], fields[static_cast<std::size_t>(row.columns[k])]) << k;
         }
+    }
+}
+
+TEST(DelimitedText, AMapReferenceFirstIsARowNotAComment) {
+    const std::vector<std::pair<std::string_view, bool>> lines = {
+        {"# a comment", true},      {"#", true},        {"#comment, with a comma", true},
+        {"#1a,D1M1", true},         {"##1,D1M1", true}, {"#12:00 run", true},
+        {"#1,D1M1,#2,D1M2", false}, {"#12;a;b", false}, {"#3\tD3M1", false},
+        {"#3 D3M1 4", false},       {"#7", false},      {"D1M1,#2", false},
+    };
+    for (const auto& [line, comment] : lines) {
+        EXPECT_EQ(IsCommentLine(line), comment) << line;
+    }
+
+    // Each table whose first column may name a map reads the row; the
+    // comment above it is still skipped.
+    struct Table {
+        const char* name;
+        std::vector<std::string> lines;
+        std::function<std::string(Lines)> firstMap;
+    };
+    const std::vector<Table> tables = {
+        {"marker styles",
+         {"# styles", "group,marker,bold", "#1,D1M1,yes"},
+         [](Lines lines) { return ReadMarkerStyleTable(lines, "s.csv").Rows.at(0).Group; }},
+        {"marker pairs",
+         {"# pairs", "map1,marker1,map2,marker2", "#1,D1M1,#2,D1M2"},
+         [](Lines lines) { return ReadLinkPairsTable(lines, "p.csv").Rows.at(0).FromMap; }},
+        {"QTL",
+         {"# qtl", "map;name;start;end", "#2;q1;1;5"},
+         [](Lines lines) { return ReadQtlTable(lines, "q.csv").Qtls.at(0).Map; }},
+        {"sections",
+         {"# sections", "map\tstart\tend\tcolour", "#2\t1\t5\t#FF0000"},
+         [](Lines lines) {
+             return ReadIntervalTable(lines, "b.tsv", IntervalTableKind::Sections).Qtls.at(0).Map;
+         }},
+        {"LOD",
+         {"# scan", "chr,pos,lod", "#3,0,1.5"},
+         [](Lines lines) { return ReadLodTable(lines, "l.csv").Profiles.at(0).Group; }},
+    };
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.name);
+        const TextLines text = test::Text(table.lines);
+        EXPECT_EQ(table.firstMap(text.lines()), table.lines.back().substr(0, 2));
     }
 }
 
