@@ -4,43 +4,44 @@
 
 namespace karvello {
 
-DrawingRecorder::Operation DrawingRecorder::Op(Kind kind, int a, int b, int c, int d, PageBox box) {
-    Operation op;
-    op.kind = kind;
-    op.a = a;
-    op.b = b;
-    op.c = c;
-    op.d = d;
-    op.box = box;
-    return op;
-}
+namespace {
+
+// 1.5 MB a block.
+constexpr std::size_t kBlockOperations = std::size_t{1} << 16;
+
+} // namespace
 
 DrawingRecorder::DrawingRecorder(const TextMeasure& metrics) : metrics_(metrics) {}
 
+void DrawingRecorder::Add(Kind kind, int a, int b, int c, int d, std::uint32_t extra) {
+    if (blocks_.empty() || blocks_.back().size() == kBlockOperations) {
+        blocks_.emplace_back().reserve(kBlockOperations);
+    }
+    blocks_.back().push_back(Operation{kind, a, b, c, d, extra});
+    ++count_;
+}
+
 void DrawingRecorder::SetMapMode(MappingMode mode) {
-    operations_.push_back(Op(Kind::MapMode, static_cast<int>(mode)));
+    Add(Kind::MapMode, static_cast<int>(mode));
     mapMode_ = mode;
 }
 
 void DrawingRecorder::SetPenColour(RgbColour colour) {
-    operations_.push_back(Op(Kind::Pen, static_cast<int>(colour)));
+    Add(Kind::Pen, static_cast<int>(colour));
 }
 
 void DrawingRecorder::Rectangle(int x1, int y1, int x2, int y2) {
-    const PageBox box = PageBoxOfPoints(mapMode_, x1, y1, x2, y2);
-    operations_.push_back(Op(Kind::Rectangle, x1, y1, x2, y2, box));
-    frame_.Include(box);
+    Add(Kind::Rectangle, x1, y1, x2, y2);
+    frame_.Include(PageBoxOfPoints(mapMode_, x1, y1, x2, y2));
 }
 
 void DrawingRecorder::FillRectangle(int x1, int y1, int x2, int y2, RgbColour colour) {
-    const PageBox box = PageBoxOfPoints(mapMode_, x1, y1, x2, y2);
-    Operation& op = operations_.emplace_back(Op(Kind::Fill, x1, y1, x2, y2, box));
-    op.fill = colour;
-    frame_.Include(box);
+    Add(Kind::Fill, x1, y1, x2, y2, colour);
+    frame_.Include(PageBoxOfPoints(mapMode_, x1, y1, x2, y2));
 }
 
 void DrawingRecorder::MoveTo(int x, int y) {
-    operations_.push_back(Op(Kind::MoveTo, x, y));
+    Add(Kind::MoveTo, x, y);
     currentX_ = x;
     currentY_ = y;
 }
@@ -48,9 +49,8 @@ void DrawingRecorder::MoveTo(int x, int y) {
 void DrawingRecorder::LineTo(int x, int y) {
     // c and d keep where the line starts, so that playback can move there
     // when the piece before it was left out.
-    const PageBox box = PageBoxOfPoints(mapMode_, currentX_, currentY_, x, y);
-    operations_.push_back(Op(Kind::LineTo, x, y, currentX_, currentY_, box));
-    frame_.Include(box);
+    Add(Kind::LineTo, x, y, currentX_, currentY_);
+    frame_.Include(PageBoxOfPoints(mapMode_, currentX_, currentY_, x, y));
     currentX_ = x;
     currentY_ = y;
 }
@@ -59,13 +59,15 @@ void DrawingRecorder::TextOut(int x, int y, std::string_view text) {
     if (text.empty()) {
         return;
     }
+    if (texts_.size() >= UINT32_MAX) {
+        throw KarvelloError("Too many texts to draw: a drawing holds at most " +
+                            std::to_string(UINT32_MAX) + ".");
+    }
     const PageBox box = PageBoxOfTextCell(
         mapMode_, x, y, metrics_.Width(text, style_, TextEncoding()), metrics_.Height(style_));
-    Operation op = Op(Kind::Text, x, y, 0, 0, box);
-    op.textStart = texts_.size();
-    op.textLength = text.size();
-    texts_.append(text);
-    operations_.push_back(op);
+    texts_.push_back(TextEntry{characters_.size(), text.size(), box});
+    characters_.append(text);
+    Add(Kind::Text, x, y, 0, 0, static_cast<std::uint32_t>(texts_.size() - 1));
     frame_.Include(box);
 }
 
@@ -78,21 +80,20 @@ int DrawingRecorder::TextHeight(std::string_view) {
 }
 
 void DrawingRecorder::SetFontColour(RgbColour colour) {
-    operations_.push_back(Op(Kind::FontColour, static_cast<int>(colour)));
+    Add(Kind::FontColour, static_cast<int>(colour));
 }
 
 void DrawingRecorder::SetFontStyle(const FontStyle& style) {
-    operations_.push_back(
-        Op(Kind::Font, style.Bold ? 1 : 0, style.Italic ? 1 : 0, static_cast<int>(style.Height)));
+    Add(Kind::Font, style.Bold ? 1 : 0, style.Italic ? 1 : 0, static_cast<int>(style.Height));
     style_ = style;
 }
 
 void DrawingRecorder::BeginMap(int mapNumber) {
-    operations_.push_back(Op(Kind::BeginMap, mapNumber));
+    Add(Kind::BeginMap, mapNumber);
 }
 
 void DrawingRecorder::EndMap() {
-    operations_.push_back(Op(Kind::EndMap));
+    Add(Kind::EndMap);
 }
 
 void DrawingRecorder::Replay(Surface& target) const {
@@ -105,59 +106,69 @@ void DrawingRecorder::Replay(Surface& target, const PageBox& visible) const {
 
 void DrawingRecorder::ReplayInto(Surface& target, const PageBox* visible) const {
     target.SetTextEncoding(TextEncoding());
+    // The mode the strokes' points are in, followed as at recording.
+    MappingMode mode = MappingMode::HiMetric;
+    const auto shown = [&](int x1, int y1, int x2, int y2) {
+        return visible == nullptr || PageBoxOfPoints(mode, x1, y1, x2, y2).Intersects(*visible);
+    };
     bool currentPointStale = false;
-    for (const Operation& op : operations_) {
-        const bool shown = visible == nullptr || op.box.Intersects(*visible);
-        switch (op.kind) {
-        case Kind::MapMode:
-            target.SetMapMode(static_cast<MappingMode>(op.a));
-            break;
-        case Kind::Pen:
-            target.SetPenColour(static_cast<RgbColour>(op.a));
-            break;
-        case Kind::FontColour:
-            target.SetFontColour(static_cast<RgbColour>(op.a));
-            break;
-        case Kind::Font:
-            target.SetFontStyle(FontStyle{.Bold = op.a != 0, .Italic = op.b != 0, .Height = op.c});
-            break;
-        case Kind::MoveTo:
-            target.MoveTo(op.a, op.b);
-            currentPointStale = false;
-            break;
-        case Kind::LineTo:
-            if (!shown) {
-                currentPointStale = true;
+    for (const std::vector<Operation>& block : blocks_) {
+        for (const Operation& op : block) {
+            switch (op.kind) {
+            case Kind::MapMode:
+                mode = static_cast<MappingMode>(op.a);
+                target.SetMapMode(mode);
+                break;
+            case Kind::Pen:
+                target.SetPenColour(static_cast<RgbColour>(op.a));
+                break;
+            case Kind::FontColour:
+                target.SetFontColour(static_cast<RgbColour>(op.a));
+                break;
+            case Kind::Font:
+                target.SetFontStyle(
+                    FontStyle{.Bold = op.a != 0, .Italic = op.b != 0, .Height = op.c});
+                break;
+            case Kind::MoveTo:
+                target.MoveTo(op.a, op.b);
+                currentPointStale = false;
+                break;
+            case Kind::LineTo:
+                if (!shown(op.c, op.d, op.a, op.b)) {
+                    currentPointStale = true;
+                    break;
+                }
+                if (currentPointStale) {
+                    target.MoveTo(op.c, op.d);
+                    currentPointStale = false;
+                }
+                target.LineTo(op.a, op.b);
+                break;
+            case Kind::Rectangle:
+                if (shown(op.a, op.b, op.c, op.d)) {
+                    target.Rectangle(op.a, op.b, op.c, op.d);
+                }
+                break;
+            case Kind::Fill:
+                if (shown(op.a, op.b, op.c, op.d)) {
+                    target.FillRectangle(op.a, op.b, op.c, op.d, static_cast<RgbColour>(op.extra));
+                }
+                break;
+            case Kind::BeginMap:
+                target.BeginMap(op.a);
+                break;
+            case Kind::EndMap:
+                target.EndMap();
+                break;
+            case Kind::Text: {
+                const TextEntry& text = texts_[op.extra];
+                if (visible == nullptr || text.box.Intersects(*visible)) {
+                    target.TextOut(op.a, op.b,
+                                   std::string_view(characters_).substr(text.start, text.length));
+                }
                 break;
             }
-            if (currentPointStale) {
-                target.MoveTo(op.c, op.d);
-                currentPointStale = false;
             }
-            target.LineTo(op.a, op.b);
-            break;
-        case Kind::Rectangle:
-            if (shown) {
-                target.Rectangle(op.a, op.b, op.c, op.d);
-            }
-            break;
-        case Kind::Fill:
-            if (shown) {
-                target.FillRectangle(op.a, op.b, op.c, op.d, op.fill);
-            }
-            break;
-        case Kind::BeginMap:
-            target.BeginMap(op.a);
-            break;
-        case Kind::EndMap:
-            target.EndMap();
-            break;
-        case Kind::Text:
-            if (shown) {
-                target.TextOut(op.a, op.b,
-                               std::string_view(texts_).substr(op.textStart, op.textLength));
-            }
-            break;
         }
     }
 }

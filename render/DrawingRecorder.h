@@ -39,7 +39,7 @@ class DrawingRecorder : public Surface {
     // The box of everything drawn, in 1/100 mm with y downward, as the
     // metafile's frame.
     const PageBox& Frame() const { return frame_; }
-    std::size_t OperationCount() const { return operations_.size(); }
+    std::size_t OperationCount() const { return count_; }
 
     // Plays every call back onto target in the order made. With visible,
     // the strokes and texts whose box misses it are left out (the state
@@ -61,25 +61,35 @@ class DrawingRecorder : public Surface {
         BeginMap,
         EndMap
     };
+    // One call in 24 bytes: a figure of thousands of maps makes millions of
+    // them, and their memory, written for the first time, is most of what
+    // recording costs. The box a stroke covers is worked out again from its
+    // points when a part is replayed; a text's box, which needs its measure,
+    // is kept with its characters.
     struct Operation {
         Kind kind = Kind::MapMode;
         int a = 0;
         int b = 0;
         int c = 0;
         int d = 0;
-        // A text's characters lie in texts_, so that an operation stays a
-        // plain value that the list can move in bulk.
-        std::size_t textStart = 0;
-        std::size_t textLength = 0;
-        PageBox box; // what a stroke or text covers; empty for state changes
-        RgbColour fill = 0;
+        // Fill: its colour; Text: its entry in texts_.
+        std::uint32_t extra = 0;
     };
-    static Operation Op(Kind kind, int a = 0, int b = 0, int c = 0, int d = 0, PageBox box = {});
+    struct TextEntry {
+        std::size_t start = 0; // in characters_
+        std::size_t length = 0;
+        PageBox box;
+    };
+    void Add(Kind kind, int a = 0, int b = 0, int c = 0, int d = 0, std::uint32_t extra = 0);
     void ReplayInto(Surface& target, const PageBox* visible) const;
 
     const TextMeasure& metrics_;
-    std::vector<Operation> operations_;
-    std::string texts_;
+    // The calls in blocks of a fixed size, so that growing never copies
+    // what is recorded.
+    std::vector<std::vector<Operation>> blocks_;
+    std::size_t count_ = 0;
+    std::vector<TextEntry> texts_;
+    std::string characters_;
     PageBox frame_;
     MappingMode mapMode_ = MappingMode::HiMetric;
     FontStyle style_;

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -31,6 +32,10 @@ QFont WindowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     return font;
+}
+
+std::string FileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 RgbColour FromQColor(const QColor& colour) {

@@ -34,6 +34,10 @@ QFont WindowFont();
 // Returns the 0x00BBGGRR form of a Qt colour (its alpha is dropped).
 RgbColour FromQColor(const QColor& colour);
 
+// A file name as the layers below take it: in the system's own 8-bit
+// encoding.
+std::string FileName(const QString& path);
+
 // A rectangle filled with its colour and outlined in black. Releasing any
 // mouse button over it emits mouseUp, and so do Space and Enter while it has
 // the keyboard focus (which Tab gives it, shown as a dotted frame); a

@@ -79,11 +79,6 @@ FitRemedyWords WindowRemedyWords() {
     return words;
 }
 
-// File names go to the layers below in the system's own 8-bit encoding.
-std::string FileName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // The information text ends its lines with CR LF; the text box wants LF.
 QString MemoText(const std::string& text, CharacterEncoding encoding) {
     QString shown = TextToQString(text, encoding);

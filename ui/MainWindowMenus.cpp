@@ -59,11 +59,6 @@ QAction* AddAction(QMenu* menu, const char* name, const QString& text,
     return action;
 }
 
-// File names go to the layers below in the system's own 8-bit encoding.
-std::string SystemName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
 // Where the README is for a reader of the installed program: beside the
 // program in the installed documentation folder, else the source tree's.
 QString ReadmePlace() {
@@ -219,7 +214,7 @@ void MainWindow::LoadSettingsClick() {
     }
     AllSettings chosen;
     try {
-        chosen = ReadSettingsFile(SystemName(*path), ws_.SettingsFile(), ws_.AllMarkers());
+        chosen = ReadSettingsFile(FileName(*path), ws_.SettingsFile(), ws_.AllMarkers());
     } catch (const std::exception& error) {
         ShowError(error.what());
         return;
@@ -242,7 +237,7 @@ void MainWindow::SaveSettingsClick() {
         return;
     }
     RunEvent([&] {
-        ws_.SaveSettingsFile(SystemName(*path));
+        ws_.SaveSettingsFile(FileName(*path));
         ShowStatus(QStringLiteral("Saved the settings into ") + QFileInfo(*path).fileName() + u'.',
                    false);
     });
@@ -261,7 +256,7 @@ void MainWindow::CopyFigureClick() {
         }
         const QString svgPath = folder.filePath(QStringLiteral("figure.svg"));
         const QString pngPath = folder.filePath(QStringLiteral("figure.png"));
-        static_cast<void>(ws_.Draw(SystemName(svgPath), platform_.CreateFileCanvas));
+        static_cast<void>(ws_.Draw(FileName(svgPath), platform_.CreateFileCanvas));
         QFile svg(svgPath);
         if (!svg.open(QIODevice::ReadOnly)) {
             throw KarvelloError("Cannot copy the figure: its SVG could not be read back (" +
@@ -273,7 +268,7 @@ void MainWindow::CopyFigureClick() {
         // for an image is copied as SVG alone.
         std::string note;
         try {
-            static_cast<void>(ws_.Draw(SystemName(pngPath), platform_.CreateFileCanvas));
+            static_cast<void>(ws_.Draw(FileName(pngPath), platform_.CreateFileCanvas));
             QImage image(pngPath);
             if (!image.isNull()) {
                 data->setImageData(image);

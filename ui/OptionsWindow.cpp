@@ -714,8 +714,7 @@ void OptionsWindow::SaveSettingsClick() {
         return;
     }
     try {
-        WriteWholeFile(QFile::encodeName(*path).toStdString(),
-                       WriteSettingsText(SettingsFile(), markers_));
+        WriteWholeFile(FileName(*path), WriteSettingsText(SettingsFile(), markers_));
     } catch (const KarvelloError& error) {
         dialogs_.ShowError(this, ErrorBoxText(error.what()));
     }
@@ -757,8 +756,7 @@ void OptionsWindow::LoadSettingsClick() {
         return;
     }
     try {
-        HandIn(ReadSettingsFile(QFile::encodeName(*path).toStdString(), SettingsFile(), markers_),
-               markers_, encoding_);
+        HandIn(ReadSettingsFile(FileName(*path), SettingsFile(), markers_), markers_, encoding_);
     } catch (const KarvelloError& error) {
         dialogs_.ShowError(this, ErrorBoxText(error.what()));
         return;

@@ -285,7 +285,11 @@ QString PagePreviewWindow::Message() const {
 }
 
 void PagePreviewWindow::ShowZoom(double zoom) {
-    zoomLabel_->setText(QString::number(static_cast<int>(std::lround(zoom * 100))) +
+    // A whole percent down to 1 %; a huge page fitted at less shows two
+    // digits of it, as "0.012 %".
+    const double percent = zoom * 100;
+    zoomLabel_->setText((percent >= 0.995 ? QString::number(std::lround(percent))
+                                          : QString::number(percent, 'g', 2)) +
                         QStringLiteral(" %"));
 }
 

@@ -43,7 +43,11 @@ class PageView : public QAbstractScrollArea {
     // Device pixels per 1/100 mm at the current zoom.
     double PixelsPerUnit() const;
 
-    static constexpr double kMinZoom = 0.01;
+    // The least zoom is low enough for "Fit page" to fit any figure: the
+    // largest page a drawing can have (positions are 32-bit 1/100 mm, so
+    // 21.5 km a side) is then 81 pixels long at 96 dpi. Any lower would only
+    // shrink every page to less than a few pixels.
+    static constexpr double kMinZoom = 1e-6;
     static constexpr double kMaxZoom = 32.0;
 
   signals:

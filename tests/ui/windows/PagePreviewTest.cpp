@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -461,6 +462,25 @@ TEST_F(PageViewTest, FitsZoomsAboutTheCursorAndPansByDragging) {
 
     view->SetZoom(1000);
     EXPECT_EQ(view->Zoom(), PageView::kMaxZoom);
+}
+
+TEST(PageWindow, FitPageFitsTheLargestPageADrawingCanHave) {
+    PagePicture picture;
+    picture.Record(FigureSettings{}, [](Surface& surface) {
+        surface.MoveTo(0, 0);
+        surface.LineTo(1000, -(INT32_MAX - 1000));
+    });
+    ASSERT_GE(picture.Page().Height(), INT32_MAX - 1000);
+    PagePreviewWindow window(picture);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(Child<QPushButton>(window, "ButtonFitPage"), Qt::LeftButton);
+    const PageView& view = window.View();
+    const double shown = picture.Page().Height() * view.PixelsPerUnit();
+    EXPECT_LE(shown, view.viewport()->height() - 31);
+    EXPECT_GE(shown, view.viewport()->height() - 33) << "the height fills the view";
+    const QString label = Child<QLabel>(window, "ZoomLabel")->text();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("0.00"))) << label.toStdString();
 }
 
 TEST(PageWindow, CtrlPlusAndMinusZoomAndTheButtonsFit) {
