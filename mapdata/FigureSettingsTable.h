@@ -346,11 +346,13 @@ inline constexpr std::array kFigureSettingFields{
         .Option = "--lod",
         .OptionValue = "FILE",
         .OptionHelp = "figure layout: LOD profiles beside the maps, from a\ntable of group, "
-                      "position and LOD columns (R/qtl's\nscanone)",
+                      "position and LOD columns (R/qtl's\nscanone), or of marker and LOD "
+                      "columns (R/qtl2's\nscan1) placed by the maps or by MAP: FILE,MAP",
         .Control = FigureControl::Text,
         .Label = "LOD table",
         .Hint = "Figure layout: a table of LOD scores (chr, pos, one column a phenotype) drawn "
-                "beside each map; empty: none",
+                "beside each map, or R/qtl2's scan1 (markers, no chr and pos) placed by the "
+                "maps, or by its map given after a comma (scan1.csv,pmap.csv); empty: none",
     },
     FigureSettingField{
         .Name = "LodThresholds",

@@ -60,6 +60,30 @@ bool IsNamedColumn(std::string_view field) {
     return false;
 }
 
+// A group's rows by position, rows of one position as written.
+void SortByPosition(LodProfile& profile) {
+    if (std::is_sorted(profile.Positions.begin(), profile.Positions.end())) {
+        return;
+    }
+    std::vector<std::size_t> order(profile.Positions.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return profile.Positions[a] < profile.Positions[b];
+    });
+    const auto reorder = [&order](std::vector<double>& values) {
+        std::vector<double> sorted;
+        sorted.reserve(values.size());
+        for (std::size_t k : order) {
+            sorted.push_back(values[k]);
+        }
+        values = std::move(sorted);
+    };
+    reorder(profile.Positions);
+    for (auto& lods : profile.Lods) {
+        reorder(lods);
+    }
+}
+
 // A LOD to one decimal, as a QTL's name gives it.
 std::string LodText(double lod) {
     return FixedDoubleText(lod, 1);
@@ -76,6 +100,7 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
     std::vector<std::size_t> curveFields; // the field of each curve
     char separator = 0;
     bool haveHeader = false;
+    bool byMarker = false; // R/qtl2's scan1: names first, no group or position
     std::size_t needed = 0;
     std::unordered_map<std::string, std::size_t> byGroup;
 
@@ -95,14 +120,19 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
                 table.Warnings.push_back(ColumnChoiceWarning(
                     choice, fields, LodColumns(), columns[choice.Column], lineNumber, fileName));
             }
-            if (columns[kGroup] == -1 || columns[kPosition] == -1) {
+            // scan1 writes the names first, in a column without a name.
+            byMarker = columns[kGroup] == -1 && columns[kPosition] == -1 && !fields.empty() &&
+                       (fields[0].empty() || columns[kName] == 0);
+            if (!byMarker && (columns[kGroup] == -1 || columns[kPosition] == -1)) {
                 Fail("The header on " + Where(lineNumber, fileName) + " lacks the " +
                      (columns[kGroup] == -1 && columns[kPosition] == -1 ? "group and position "
                                                                         : "") +
                      (columns[kGroup] == -1 && columns[kPosition] != -1 ? "group " : "") +
                      (columns[kGroup] != -1 && columns[kPosition] == -1 ? "position " : "") +
                      "column. A LOD table's header names the group (chr), the position in cM "
-                     "(pos) and one or more LOD columns, as R/qtl's scanone writes it.");
+                     "(pos) and one or more LOD columns, as R/qtl's scanone writes it, or "
+                     "names the markers first and then the LOD columns, as R/qtl2's scan1 "
+                     "writes it.");
             }
             for (std::size_t f = 0; f < fields.size(); ++f) {
                 // Every other named column holds LOD scores; what the
@@ -117,10 +147,11 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
                 Fail("The header on " + Where(lineNumber, fileName) +
                      " names no LOD column beside the group and position columns.");
             }
-            needed =
-                std::max({static_cast<std::size_t>(std::max(columns[kGroup], columns[kPosition])),
-                          curveFields.back()}) +
-                1;
+            needed = byMarker ? curveFields.back() + 1
+                              : std::max({static_cast<std::size_t>(
+                                              std::max(columns[kGroup], columns[kPosition])),
+                                          curveFields.back()}) +
+                                    1;
             haveHeader = true;
             continue;
         }
@@ -132,11 +163,31 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
                  (fields.size() == 1 ? " field" : " fields") + "; its header asks for " +
                  DecimalText(static_cast<std::int64_t>(needed)) + ".");
         }
+        const bool decimalComma = separator != ',';
+        const auto lodsOf = [&](std::vector<double>& lods, std::size_t c) {
+            const std::string_view text = fields[curveFields[c]];
+            lods.push_back(IsMissing(text)
+                               ? std::numeric_limits<double>::quiet_NaN()
+                               : FieldNumber(text, "LOD " + Quote(table.Curves[c], kMaxQuoted),
+                                             kMaxLod, "", lineNumber, fileName, decimalComma));
+        };
+        if (byMarker) {
+            LodMarkerRow& row = table.MarkerRows.emplace_back();
+            row.Marker = fields[0];
+            row.Line = lineNumber;
+            if (row.Marker.empty()) {
+                Fail("The marker on " + Where(lineNumber, fileName) +
+                     " (its first field) is empty.");
+            }
+            for (std::size_t c = 0; c < curveFields.size(); ++c) {
+                lodsOf(row.Lods, c);
+            }
+            continue;
+        }
         const std::string_view group = fields[static_cast<std::size_t>(columns[kGroup])];
         if (group.empty()) {
             Fail("The group on " + Where(lineNumber, fileName) + " is empty.");
         }
-        const bool decimalComma = separator != ',';
         const double position =
             FieldNumber(fields[static_cast<std::size_t>(columns[kPosition])], "position",
                         kMaxPosition, "cM", lineNumber, fileName, decimalComma);
@@ -150,43 +201,82 @@ LodTableFile ReadLodTable(Lines lines, const std::string& fileName) {
         LodProfile& profile = table.Profiles[found->second];
         profile.Positions.push_back(position);
         for (std::size_t c = 0; c < curveFields.size(); ++c) {
-            const std::string_view text = fields[curveFields[c]];
-            profile.Lods[c].push_back(
-                IsMissing(text) ? std::numeric_limits<double>::quiet_NaN()
-                                : FieldNumber(text, "LOD " + Quote(table.Curves[c], kMaxQuoted),
-                                              kMaxLod, "", lineNumber, fileName, decimalComma));
+            lodsOf(profile.Lods[c], c);
         }
     }
     if (!haveHeader) {
         Fail(Quote(fileName, kMaxQuoted) + " holds no LOD table: it has no header line.");
     }
-    if (table.Profiles.empty()) {
+    if (table.Profiles.empty() && table.MarkerRows.empty()) {
         Fail(Quote(fileName, kMaxQuoted) + " holds no LOD scores: it has a header and no rows.");
     }
-    // Each group's rows by position, rows of one position as written.
     for (LodProfile& profile : table.Profiles) {
-        if (std::is_sorted(profile.Positions.begin(), profile.Positions.end())) {
-            continue;
-        }
-        std::vector<std::size_t> order(profile.Positions.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return profile.Positions[a] < profile.Positions[b];
-        });
-        const auto reorder = [&order](std::vector<double>& values) {
-            std::vector<double> sorted;
-            sorted.reserve(values.size());
-            for (std::size_t k : order) {
-                sorted.push_back(values[k]);
-            }
-            values = std::move(sorted);
-        };
-        reorder(profile.Positions);
-        for (auto& lods : profile.Lods) {
-            reorder(lods);
-        }
+        SortByPosition(profile);
     }
     return table;
+}
+
+LodTableFile PositionedLodTable(const LodTableFile& table, const std::vector<LinkageMap>& maps,
+                                const MarkerTable& markers, const std::string* mapFile) {
+    if (table.MarkerRows.empty()) {
+        return table;
+    }
+    // Where each marker stands: the first map and entry that hold it.
+    struct Place {
+        std::size_t Map = 0;
+        double Position = 0.0;
+    };
+    std::unordered_map<std::string_view, Place> places;
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+        double position = maps[m].FirstPosition;
+        for (const MapEntry& entry : maps[m].Markers) {
+            if (entry.MarkerIndex >= 0 &&
+                static_cast<std::size_t>(entry.MarkerIndex) < markers.size()) {
+                places.try_emplace(markers[static_cast<std::size_t>(entry.MarkerIndex)].Name,
+                                   Place{m, position});
+            }
+            position += entry.Distance;
+        }
+    }
+    LodTableFile positioned;
+    positioned.FileName = table.FileName;
+    positioned.Curves = table.Curves;
+    positioned.Warnings = table.Warnings;
+    std::vector<std::size_t> byMap(maps.size(), maps.size()); // into Profiles
+    for (const LodMarkerRow& row : table.MarkerRows) {
+        const auto found = places.find(row.Marker);
+        if (found == places.end()) {
+            Fail("The marker " + Quote(row.Marker, kMaxQuoted) + " on " +
+                 Where(row.Line, table.FileName) + " is on no map " +
+                 (mapFile != nullptr ? "of " + Quote(*mapFile, kMaxQuoted) + "." : "loaded.") +
+                 " A LOD table without chr and pos columns (R/qtl2's scan1) stands each row "
+                 "where its marker stands on the map " +
+                 (mapFile != nullptr ? "given with it"
+                                     : "of the data, or on the map given after it and a comma "
+                                       "(--lod scan1.csv,pmap.csv), which may hold the "
+                                       "pseudo-markers") +
+                 ".");
+        }
+        const Place& place = found->second;
+        if (byMap[place.Map] == maps.size()) {
+            byMap[place.Map] = positioned.Profiles.size();
+            LodProfile& profile = positioned.Profiles.emplace_back();
+            const LinkageMap& map = maps[place.Map];
+            profile.Group =
+                map.GroupName.empty() ? "#" + DecimalText(map.MapNumber) : map.GroupName;
+            profile.Line = row.Line;
+            profile.Lods.resize(table.Curves.size());
+        }
+        LodProfile& profile = positioned.Profiles[byMap[place.Map]];
+        profile.Positions.push_back(place.Position);
+        for (std::size_t c = 0; c < profile.Lods.size() && c < row.Lods.size(); ++c) {
+            profile.Lods[c].push_back(row.Lods[c]);
+        }
+    }
+    for (LodProfile& profile : positioned.Profiles) {
+        SortByPosition(profile);
+    }
+    return positioned;
 }
 
 std::vector<PlacedLodProfile> PlaceLodProfiles(const LodTableFile& table,

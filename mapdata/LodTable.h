@@ -3,7 +3,9 @@
 // result as write.csv writes it (a first column without a name holding the
 // marker and pseudo-marker names, then chr, pos and one LOD column a
 // phenotype), or any table with a group column, a position column in cM and
-// one or more LOD columns.
+// one or more LOD columns; or R/qtl2's scan1 result as write.csv writes it
+// (the names' column and the LOD columns, without chr and pos), whose rows
+// take their places from their markers on a map.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,12 +32,26 @@ struct LodProfile {
     bool operator==(const LodProfile&) const = default;
 };
 
+// A row of a table without group and position columns (R/qtl2's scan1):
+// its marker and its scores, waiting for the marker's place on a map.
+struct LodMarkerRow {
+    std::string Marker;
+    std::int64_t Line = 0;    // counted from 1
+    std::vector<double> Lods; // one a curve; NaN where the table has NA
+
+    bool operator==(const LodMarkerRow&) const = default;
+};
+
 struct LodTableFile {
     std::string FileName; // how messages name the file
     // The LOD columns' names, one a curve (a phenotype), in the table's order.
     std::vector<std::string> Curves;
-    // One a group, in the order the groups are first met.
+    // One a group, in the order the groups are first met. Empty while the
+    // rows are MarkerRows.
     std::vector<LodProfile> Profiles;
+    // The rows of a table without group and position columns, in the
+    // table's order, until PositionedLodTable places them.
+    std::vector<LodMarkerRow> MarkerRows;
     // What was odd but could be read, each naming the lines.
     std::vector<std::string> Warnings;
 
@@ -46,12 +62,25 @@ struct LodTableFile {
 // blank-separated). The header names the group column (chr, group, lg, ...)
 // and the position column (pos, position, cM, ...); a column with no name or
 // named marker, locus, name or id holds names and is skipped; every other
-// column is a curve of LOD scores, named by its header. Blank lines and
-// comments (IsCommentLine) are skipped. A LOD of NA (or empty) is missing:
-// the curve breaks there. Throws KarvelloError naming the file, the line and
-// the field: no header, a missing group or position column, no LOD column,
-// too few fields, an empty group, a position or LOD that is not a number.
+// column is a curve of LOD scores, named by its header. A header with
+// neither group nor position column whose first field is such a names'
+// column (R/qtl2's scan1) gives MarkerRows instead of Profiles, the names
+// read from that column. Blank lines and comments (IsCommentLine) are
+// skipped. A LOD of NA (or empty) is missing: the curve breaks there. Throws
+// KarvelloError naming the file, the line and the field: no header, a
+// missing group or position column, no LOD column, too few fields, an empty
+// group or marker, a position or LOD that is not a number.
 LodTableFile ReadLodTable(Lines lines, const std::string& fileName);
+
+// The table with its MarkerRows placed as profiles: each row at the
+// position of its marker's framework entry on maps (the first that holds
+// the name; entries name markers of markers), in the group of that map (its
+// group name, else #N). A table with profiles comes back as it is. mapFile
+// names the file the maps were read from, for messages; nullptr for the
+// maps loaded to draw. A marker that no map holds throws KarvelloError
+// naming the table, the line, the marker and where it was looked for.
+LodTableFile PositionedLodTable(const LodTableFile& table, const std::vector<LinkageMap>& maps,
+                                const MarkerTable& markers, const std::string* mapFile);
 
 // A profile found on one of the figure's maps.
 struct PlacedLodProfile {

@@ -628,6 +628,10 @@ void Workspace::ApplySettingsFile(const AllSettings& file) {
     qtlTable_ = std::move(qtlTable);
 }
 
+namespace {
+std::string Windows1252AsUtf8(std::string_view text);
+} // namespace
+
 std::optional<LodTableFile> Workspace::LodTableAt(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
@@ -635,16 +639,55 @@ std::optional<LodTableFile> Workspace::LodTableAt(const std::string& path) {
     if (lodTable_ && path == lodPath_) {
         return lodTable_;
     }
-    const TextLines lines = ReadTextLines(path);
-    RefuseNul(lines, FullPathForMessage(path));
-    LodTableFile table = ReadLodTable(lines.lines(), FullPathForMessage(path));
+    // A table without chr and pos (R/qtl2's scan1) may come with the map
+    // its rows stand on: "scan1.csv,pmap.csv".
+    const std::vector<std::string> files = ComparisonFiles(path);
+    const TextLines lines = ReadTextLines(files[0]);
+    RefuseNul(lines, FullPathForMessage(files[0]));
+    LodTableFile table = ReadLodTable(lines.lines(), FullPathForMessage(files[0]));
+    if (files.size() == 2) {
+        if (table.MarkerRows.empty()) {
+            throw KarvelloError(Quote(table.FileName) +
+                                " has group and position columns, which place its rows: it "
+                                "takes no map. Give it alone to --lod.");
+        }
+        // The map is read as any map file is, by a workspace of its own.
+        Workspace map;
+        map.LoadMapFile(files[1]);
+        MarkerTable markers = map.AllMarkers();
+        if (map.TextEncoding() == CharacterEncoding::Windows1252) {
+            for (Marker& marker : markers) {
+                marker.Name = Windows1252AsUtf8(marker.Name);
+            }
+        }
+        const std::string mapFile = FullPathForMessage(files[1]);
+        table = PositionedLodTable(table, map.Maps(), markers, &mapFile);
+        table.Warnings.insert(table.Warnings.end(), map.LoadWarnings().begin(),
+                              map.LoadWarnings().end());
+        NoteReadFile(files[1]);
+    }
     if (!maps_.empty()) {
         // every group a map of the data
-        PlaceLodProfiles(table, maps_, &maps_, &table.Warnings);
+        PlaceLodProfiles(OnLoadedMaps(table), maps_, &maps_, &table.Warnings);
     }
     // Read for the figure, it may not be written over by the drawing.
-    NoteReadFile(path);
+    NoteReadFile(files[0]);
     return table;
+}
+
+LodTableFile Workspace::OnLoadedMaps(const LodTableFile& table) const {
+    if (table.MarkerRows.empty()) {
+        return table;
+    }
+    // The names of a Mapmaker load are Windows-1252, the table UTF-8.
+    if (encoding_ == CharacterEncoding::Windows1252) {
+        LodTableFile converted = table;
+        for (LodMarkerRow& row : converted.MarkerRows) {
+            row.Marker = Utf8AsWindows1252(row.Marker);
+        }
+        return PositionedLodTable(converted, maps_, allMarkers_, nullptr);
+    }
+    return PositionedLodTable(table, maps_, allMarkers_, nullptr);
 }
 
 void Workspace::SaveSettingsFile(const std::string& path) const {
@@ -1048,7 +1091,14 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
         annotations.Qtls = PlaceQtls(*qtlTable_, maps, &maps_);
     }
     if (lodTable_) {
-        annotations.LodProfiles = PlaceLodProfiles(*lodTable_, maps, &maps_);
+        // A table of markers without places stands where they stand on the
+        // loaded maps, as they are now.
+        std::optional<LodTableFile> positioned;
+        if (!lodTable_->MarkerRows.empty()) {
+            positioned = OnLoadedMaps(*lodTable_);
+        }
+        const LodTableFile& lodTable = positioned ? *positioned : *lodTable_;
+        annotations.LodProfiles = PlaceLodProfiles(lodTable, maps, &maps_);
         annotations.LodCurves = lodTable_->Curves;
         if (!figure_.QtlFromLod.empty()) {
             const auto drop = ReadDecimalList(figure_.QtlFromLod);
@@ -1062,7 +1112,7 @@ FigureAnnotations Workspace::AnnotationsFor(const std::vector<LinkageMap>& maps,
             const double thresholdX =
                 thresholdsX && !thresholdsX->empty() ? thresholdsX->front() : threshold;
             const std::vector<RgbColour> colours(std::begin(kLodColours), std::end(kLodColours));
-            for (PlacedQtl& qtl : QtlsFromLod(*lodTable_, annotations.LodProfiles, drop->front(),
+            for (PlacedQtl& qtl : QtlsFromLod(lodTable, annotations.LodProfiles, drop->front(),
                                               threshold, thresholdX, colours)) {
                 annotations.Qtls.push_back(std::move(qtl));
             }

@@ -224,8 +224,9 @@ class Workspace {
     // one, followed by the markers of the file compared with, if any.
     const MarkerTable& DrawnMarkers() const;
     // The files that a CompareWith value names: one map file, or the two
-    // files of a pair parted by a comma ("input.raw,output.out"). A value
-    // that names an existing file as a whole is that one file.
+    // files of a pair parted by a comma ("input.raw,output.out"); so too a
+    // LodFile's table and the map its rows stand on ("scan1.csv,pmap.csv").
+    // A value that names an existing file as a whole is that one file.
     static std::vector<std::string> ComparisonFiles(const std::string& value);
     // Whether any map is ticked.
     bool AnyTicked() const;
@@ -354,6 +355,10 @@ class Workspace {
     // the same, else read now; none for an empty value. Throws KarvelloError
     // naming the file, the line and the field.
     std::shared_ptr<const Comparison> ComparisonFor(const FigureSettings& figure);
+    // The table with the rows of a table without places (MarkerRows) placed
+    // where their markers stand on the loaded maps; any other as it is.
+    // Throws as PositionedLodTable does.
+    LodTableFile OnLoadedMaps(const LodTableFile& table) const;
     // With CompareShift, each map shifted to start at 0 cM, and the QTL,
     // sections and LOD profiles placed on it (annotations, if given) by as
     // much.

@@ -325,6 +325,63 @@ TEST_F(CommandsTest, DrawPutsLodProfilesBesideTheMapsWithTheirPeaksAsQtl) {
               "1.5.");
 }
 
+// R/qtl2's scan1 result as write.csv writes it (the qtl2 user guide: a
+// matrix of LOD scores, a row a marker or pseudomarker, a column a
+// phenotype, the row names first under an empty name; no chr and pos, which
+// come from the map), drawn with its map of pseudomarkers as R/qtl2 writes
+// a map (marker, chr, pos), and without it on the loaded maps: the same
+// panels as the scanone table of the same rows.
+TEST_F(CommandsTest, DrawPutsScan1RowsWhereTheirMarkersStand) {
+    const std::string maps = folder.Write("maps.csv", "group,marker,position\nA,a,0\nA,b,5\n"
+                                                      "A,c,10\nB,d,0\nB,e,4\n");
+    const std::string scanone = folder.Write(
+        "scanone.csv", "\"\",\"chr\",\"pos\",\"bp\"\n\"a\",\"A\",0,1\n\"cA.loc1\",\"A\","
+                       "2.5,3.5\n\"b\",\"A\",5,4\n\"c\",\"A\",10,1\n\"e\",\"B\",4,0.5\n");
+    const std::string scan1 = folder.Write(
+        "scan1.csv", "\"\",\"bp\"\n\"a\",1\n\"cA.loc1\",3.5\n\"b\",4\n\"c\",1\n\"e\",0.5\n");
+    const std::string pmap = folder.Write(
+        "pmap.csv", "marker,chr,pos\na,A,0\ncA.loc1,A,2.5\nb,A,5\nc,A,10\nd,B,0\ne,B,4\n");
+    const std::string scanoneMarkers =
+        folder.Write("scanone-markers.csv", ",chr,pos,bp\na,A,0,1\nb,A,5,4\nc,A,10,1\ne,B,4,0.5\n");
+    const std::string scan1Markers =
+        folder.Write("scan1-markers.csv", "\"\",\"bp\"\n\"a\",1\n\"b\",4\n\"c\",1\n\"e\",0.5\n");
+    const auto parsed = [&](const std::string& lod) {
+        return ParseCommandLine({"draw", maps, "-o", "maps.emf", "--lod", lod, "--lod-threshold",
+                                 "3", "--qtl-from-lod", "1"});
+    };
+    const auto drawn = [&](const std::string& lod) {
+        canvas.surface.ClearLog();
+        Run(parsed(lod));
+        return canvas.surface.Text();
+    };
+    const std::string panels = drawn(scanone);
+    EXPECT_NE(panels.find("\"bp 4.0\""), std::string::npos) << "the peak of A as a QTL";
+    EXPECT_EQ(drawn(scan1 + "," + pmap), panels);
+    EXPECT_EQ(drawn(scan1Markers), drawn(scanoneMarkers));
+    EXPECT_NE(drawn(scan1Markers), panels) << "the pseudomarker's row counts";
+
+    const struct {
+        std::string Lod;
+        std::string Message;
+    } refused[] = {
+        {scan1, "The marker \"cA.loc1\" on line 3 of \"" + scan1 + "\" is on no map loaded."},
+        {scan1 + "," + folder.Write("short.csv", "marker,chr,pos\na,A,0\nb,A,5\n"),
+         "The marker \"cA.loc1\" on line 3 of \"" + scan1 + "\" is on no map of \"" +
+             folder.Path("short.csv") + "\"."},
+        {scan1 + "," +
+             folder.Write("other.csv",
+                          "marker,chr,pos\na,Z,0\ncA.loc1,Z,1\nb,Z,5\nc,Z,10\ne,Z,4\n"),
+         "The group \"Z\" on line 2 of \"" + scan1 + "\" (its group column) names no map."},
+        {scanone + "," + pmap, "\"" + scanone + "\" has group and position columns"},
+        {scan1 + "," + folder.Path("none.csv"), folder.Path("none.csv")},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.Lod);
+        const std::string message = ErrorOf(parsed(r.Lod));
+        EXPECT_NE(message.find(r.Message), std::string::npos) << message;
+    }
+}
+
 TEST_F(CommandsTest, DrawComparesTwoNamedMapsMarkerByMarker) {
     const std::string maps = folder.Write("maps.csv", "group,marker,position\nA,a,0\nA,b,5\nA,c,9\n"
                                                       "B,c,10\nB,b,12\nB,d,15\nC,e,0\nC,f,3\n");

@@ -105,11 +105,13 @@ TEST(LodTable, BadTablesFailNamingFileLineAndField) {
         {{"marker,pos,lod", "a,1,2"},
          "The header on line 1 of \"lod.csv\" lacks the group column. A LOD table's header names "
          "the group (chr), the position in cM (pos) and one or more LOD columns, as R/qtl's "
-         "scanone writes it."},
+         "scanone writes it, or names the markers first and then the LOD columns, as R/qtl2's "
+         "scan1 writes it."},
         {{"chr,marker,lod"},
          "The header on line 1 of \"lod.csv\" lacks the position column. A LOD table's header "
          "names the group (chr), the position in cM (pos) and one or more LOD columns, as R/qtl's "
-         "scanone writes it."},
+         "scanone writes it, or names the markers first and then the LOD columns, as R/qtl2's "
+         "scan1 writes it."},
         {{",chr,pos"},
          "The header on line 1 of \"lod.csv\" names no LOD column beside the group and position "
          "columns."},
@@ -123,11 +125,90 @@ TEST(LodTable, BadTablesFailNamingFileLineAndField) {
          "The LOD \"lod\" \"1e300\" on line 2 of \"lod.csv\" lies beyond 1000000."},
         {{",chr,pos,lod", "a,1,Inf,1"},
          "The position \"Inf\" on line 2 of \"lod.csv\" is not a number."},
+        {{"\"\",\"bp\"", "\"\",2"},
+         "The marker on line 2 of \"lod.csv\" (its first field) is empty."},
+        {{"marker,bp", "D1M1"}, "Line 2 of \"lod.csv\" has 1 field; its header asks for 2."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(test::ThrownMessage([&] { Read(c.lines); }), c.message);
     }
+}
+
+// R/qtl2's scan1 result as write.csv writes it. The qtl2 user guide: scan1()
+// returns a matrix of LOD scores, a row a marker or pseudomarker, a column a
+// phenotype, without chr and pos, which come from the map (gmap or the map
+// of insert_pseudomarkers); write.csv writes the row names in a first column
+// under an empty name, quoting the texts. The scores are hyper's (R/qtl's
+// scanone of bp) at chromosome 4's first two markers, the pseudomarker
+// between them, and chromosome 1's first marker, with a second phenotype
+// made up beside them.
+const std::vector<std::string> kScan1 = {
+    "\"\",\"bp\",\"liver\"",
+    "\"D4Mit149\",2.61116696967133,0.25",
+    "\"c4.loc1\",2.85164680630623,1.5",
+    "\"D4Mit41\",5.3870972932956,2",
+    "\"D1Mit296\",0.635388344882927,0.5",
+};
+// Its map as R/qtl2 writes a map with pseudomarkers (marker, chr, pos), and
+// the same rows as R/qtl's scanone writes them, with chr and pos.
+const std::vector<std::string> kPseudomarkerMap = {"marker,chr,pos", "D1Mit296,1,3.3",
+                                                   "D4Mit149,4,0", "c4.loc1,4,1", "D4Mit41,4,14.2"};
+const std::vector<std::string> kScanone = {
+    "\"\",\"chr\",\"pos\",\"bp\",\"liver\"",        "\"D4Mit149\",\"4\",0,2.61116696967133,0.25",
+    "\"c4.loc1\",\"4\",1,2.85164680630623,1.5",     "\"D4Mit41\",\"4\",14.2,5.3870972932956,2",
+    "\"D1Mit296\",\"1\",3.3,0.635388344882927,0.5",
+};
+
+MapFile MapOf(const std::vector<std::string>& lines) {
+    const TextLines text = Text(lines);
+    return ReadMapFile(text.lines(), "pmap.csv");
+}
+
+TEST(LodTable, Scan1RowsStandWhereTheirMarkersStand) {
+    const LodTableFile scan1 = Read(kScan1);
+    EXPECT_EQ(scan1.Curves, (std::vector<std::string>{"bp", "liver"}));
+    EXPECT_TRUE(scan1.Profiles.empty());
+    ASSERT_EQ(scan1.MarkerRows.size(), 4u);
+    EXPECT_EQ(scan1.MarkerRows[1].Marker, "c4.loc1");
+    EXPECT_EQ(scan1.MarkerRows[1].Line, 3);
+
+    // With the map of the pseudomarkers: as the scanone table, row by row.
+    const MapFile map = MapOf(kPseudomarkerMap);
+    const std::string mapFile = "pmap.csv";
+    const LodTableFile placed = PositionedLodTable(scan1, map.Maps, map.Markers, &mapFile);
+    EXPECT_EQ(placed, Read(kScanone));
+
+    // On maps of the markers alone, the markers' rows stand as those of the
+    // scanone table; the pseudomarker is on no map. Unnamed maps (Mapmaker's)
+    // are named by their numbers.
+    std::vector<std::string> markersOnly = kScan1;
+    markersOnly.erase(markersOnly.begin() + 2);
+    std::vector<std::string> scanoneMarkers = kScanone;
+    scanoneMarkers.erase(scanoneMarkers.begin() + 2);
+    MapFile markerMap =
+        MapOf({"marker,chr,pos", "D1Mit296,1,3.3", "D4Mit149,4,0", "D4Mit41,4,14.2"});
+    EXPECT_EQ(PositionedLodTable(Read(markersOnly), markerMap.Maps, markerMap.Markers, nullptr),
+              Read(scanoneMarkers));
+    EXPECT_EQ(test::ThrownMessage(
+                  [&] { PositionedLodTable(scan1, markerMap.Maps, markerMap.Markers, nullptr); }),
+              "The marker \"c4.loc1\" on line 3 of \"lod.csv\" is on no map loaded. A LOD "
+              "table without chr and pos columns (R/qtl2's scan1) stands each row where its "
+              "marker stands on the map of the data, or on the map given after it and a comma "
+              "(--lod scan1.csv,pmap.csv), which may hold the pseudo-markers.");
+    EXPECT_EQ(test::ThrownMessage(
+                  [&] { PositionedLodTable(scan1, markerMap.Maps, markerMap.Markers, &mapFile); }),
+              "The marker \"c4.loc1\" on line 3 of \"lod.csv\" is on no map of \"pmap.csv\". "
+              "A LOD table without chr and pos columns (R/qtl2's scan1) stands each row where "
+              "its marker stands on the map given with it.");
+    for (LinkageMap& unnamed : markerMap.Maps) {
+        unnamed.GroupName.clear();
+    }
+    const LodTableFile numbered =
+        PositionedLodTable(Read(markersOnly), markerMap.Maps, markerMap.Markers, nullptr);
+    ASSERT_EQ(numbered.Profiles.size(), 2u);
+    EXPECT_EQ(numbered.Profiles[0].Group, "#2");
+    EXPECT_EQ(numbered.Profiles[1].Group, "#1");
 }
 
 TEST(LodTable, SupportIntervalFollowsLodint) {
