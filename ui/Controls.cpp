@@ -2,12 +2,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDataStream>
 #include <QDateTime>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -221,6 +225,82 @@ QListWidgetItem* AddListEntry(QListWidget& list, const QString& text) {
     // windows' own (the main window takes the system's).
     item->setSizeHint(QSize(0, std::max(13, list.fontMetrics().height() + 2)));
     return item;
+}
+
+MapList::MapList(QWidget* parent) : QListWidget(parent) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+}
+
+void MapList::startDrag(Qt::DropActions) {
+    QListWidgetItem* item = currentItem();
+    if (item == nullptr || !item->isSelected()) {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(model()->mimeData({indexFromItem(item)}));
+    drag->setPixmap(viewport()->grab(visualItemRect(item)));
+    // The drop moves the entry through OnMove; whatever the drag's result,
+    // the source removes nothing.
+    static_cast<void>(drag->exec(Qt::MoveAction, Qt::MoveAction));
+}
+
+int MapList::DraggedRow(const QDropEvent& event) const {
+    const QString format = model()->mimeTypes().value(0);
+    if ((event.source() != nullptr && event.source() != this) ||
+        !event.mimeData()->hasFormat(format)) {
+        return -1;
+    }
+    QByteArray encoded = event.mimeData()->data(format);
+    QDataStream stream(&encoded, QIODevice::ReadOnly);
+    int row = -1;
+    int column = 0;
+    QMap<int, QVariant> roles;
+    stream >> row >> column >> roles;
+    // An entry of another list would carry another entry's data.
+    if (stream.status() != QDataStream::Ok || row < 0 || row >= count() ||
+        roles.value(Qt::UserRole) != item(row)->data(Qt::UserRole)) {
+        return -1;
+    }
+    return row;
+}
+
+void MapList::dragEnterEvent(QDragEnterEvent* event) {
+    if (DraggedRow(*event) < 0) {
+        event->ignore();
+        return;
+    }
+    QListWidget::dragEnterEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void MapList::dropEvent(QDropEvent* event) {
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    const int from = DraggedRow(*event);
+    if (from < 0) {
+        event->ignore();
+        return;
+    }
+    // Dropped on the upper half of an entry it goes before that entry, on
+    // the lower half after it, below the last entry at the end.
+    const QPoint place = event->position().toPoint();
+    const QModelIndex at = indexAt(place);
+    int before = count();
+    if (at.isValid()) {
+        before = at.row() + (place.y() >= visualRect(at).center().y() ? 1 : 0);
+    }
+    const int to = before > from ? before - 1 : before;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (to != from && OnMove) {
+        OnMove(from, to);
+    }
 }
 
 int SelectedRow(const QListWidget& list) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,6 +165,26 @@ template <typename T> T* Named(T* control, const char* name) {
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, int left, int top);
 // Creates a push button named name showing text in the rectangle rect.
 QPushButton* AddButton(QWidget* parent, const char* name, const char* text, const QRect& rect);
+
+// The maps list: an entry is moved by dragging it to another place in the
+// list, which OnMove hears as the entry's row before and its row after the
+// move; the list itself changes nothing, so that its owner decides the
+// order and rebuilds it. Only the list's own entries move.
+class MapList : public QListWidget {
+  public:
+    explicit MapList(QWidget* parent = nullptr);
+    std::function<void(int from, int to)> OnMove;
+
+  protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // The row of the entry that the event carries, -1 when it carries none
+    // of this list's entries.
+    int DraggedRow(const QDropEvent& event) const;
+};
 
 // Appends an entry showing text to the list, as high as a line of the list's
 // font and at least 13 pixels. Returns the entry, which the list owns.

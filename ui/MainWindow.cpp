@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
 #include <exception>
@@ -135,7 +136,7 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     filesRule->setFixedHeight(10);
 
     mapsLabel_ = AddLabel(content, "LabelMaps", "Maps detected:", 0, 88);
-    mapList_ = Named(new QListWidget(content), "ListMaps");
+    mapList_ = Named(new MapList(content), "ListMaps");
     mapList_->setSelectionMode(QAbstractItemView::SingleSelection);
     mapList_->setUniformItemSizes(true);
     tickHint_ = AddLabel(content, "LabelTickHint", "(tick those to draw)", 8, 224);
@@ -165,7 +166,11 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     annotationsButton_->setToolTip(
         QStringLiteral("Titles, a ruler, links between maps, QTL and the markers to label"));
     annotationsWindow_ = new AnnotationsWindow(dialogs_, this);
-    annotationsWindow_->OnChange = [this] { ApplyAnnotations(); };
+    // Changes typed one after another are one step of Undo.
+    annotationsWindow_->OnChange = [this] {
+        Edit(
+            QStringLiteral("annotations"), [this] { ApplyAnnotations(); }, 0);
+    };
     openMapTableButton_ =
         AddButton(content, "ButtonOpenMapTable", "Open map table...", QRect(336, 325, 97, 22));
     openMapTableButton_->setToolTip(QString::fromStdString(
@@ -263,8 +268,10 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     // Enter in either file box loads, as "Load" does.
     connect(inputBox_, &QLineEdit::returnPressed, this, &MainWindow::LoadClick);
     connect(outputBox_, &QLineEdit::returnPressed, this, &MainWindow::LoadClick);
-    connect(tickAllButton_, &QPushButton::clicked, this, [this] { TickAll(true); });
-    connect(tickNoneButton_, &QPushButton::clicked, this, [this] { TickAll(false); });
+    connect(tickAllButton_, &QPushButton::clicked, this,
+            [this] { Edit(QStringLiteral("tick all"), [this] { TickAll(true); }); });
+    connect(tickNoneButton_, &QPushButton::clicked, this,
+            [this] { Edit(QStringLiteral("tick none"), [this] { TickAll(false); }); });
     connect(pagePreviewButton_, &QPushButton::clicked, this, &MainWindow::ShowPageWindow);
     connect(annotationsButton_, &QPushButton::clicked, this, [this] {
         annotationsWindow_->show();
@@ -273,16 +280,23 @@ MainWindow::MainWindow(const Dialogs& dialogs, const PlatformServices& platform,
     });
     // Double-clicking a map gives it a title of its own.
     connect(mapList_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { EditTitle(mapList_->row(item)); });
+            [this](QListWidgetItem* item) { EditTitle(MapIndexAt(mapList_->row(item))); });
     connect(mapList_, &QListWidget::itemSelectionChanged, this, &MainWindow::MapListClick);
     connect(mapList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        MapListTick(mapList_->row(item), item->checkState() == Qt::Checked);
+        const int map = MapIndexAt(mapList_->row(item));
+        const bool ticked = item->checkState() == Qt::Checked;
+        Edit((ticked ? QStringLiteral("tick ") : QStringLiteral("untick ")) + MapName(map),
+             [&] { MapListTick(map, ticked); });
     });
-    connect(flipBox_, &QCheckBox::toggled, this, &MainWindow::FlipClick);
+    mapList_->OnMove = [this](int from, int to) { MoveMap(from, to); };
+    connect(flipBox_, &QCheckBox::toggled, this, [this](bool state) {
+        Edit(QStringLiteral("flip ") + MapName(ws_.SelectedMap()), [&] { FlipClick(state); });
+    });
     connect(optionsButton_, &QPushButton::clicked, this, &MainWindow::OptionsClick);
     connect(drawButton_, &QPushButton::clicked, this, &MainWindow::DrawClick);
     connect(exitButton_, &QPushButton::clicked, this, &MainWindow::ExitClick);
 
+    undoStack_ = new QUndoStack(this);
     CreateMenus();
     resize(kStartWidth, kStartHeight);
     move(208, 189);
@@ -356,9 +370,11 @@ void MainWindow::EditTitle(int mapIndex) {
     } else {
         annotations.TitleTexts[map.MapNumber] = QStringToText(*text, ws_.TextEncoding());
     }
-    ws_.SetAnnotations(std::move(annotations));
-    annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
-    RunEvent([this] { RefreshPage(); });
+    Edit(QStringLiteral("title ") + MapName(mapIndex), [&] {
+        ws_.SetAnnotations(std::move(annotations));
+        annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
+        RunEvent([this] { RefreshPage(); });
+    });
 }
 
 void MainWindow::RefreshPage() {
@@ -490,25 +506,25 @@ void MainWindow::BrowseOutputClick() {
 void MainWindow::RefreshMapList() {
     const QSignalBlocker blocker(mapList_);
     mapList_->clear();
-    for (const std::string& entry : ws_.MapListEntries()) {
-        QListWidgetItem* item = AddListEntry(*mapList_, TextToQString(entry, ws_.TextEncoding()));
+    const std::vector<std::string>& entries = ws_.MapListEntries();
+    for (const int map : ws_.MapsInOrder()) {
+        QListWidgetItem* item = AddListEntry(
+            *mapList_, TextToQString(entries[static_cast<std::size_t>(map)], ws_.TextEncoding()));
         // The box is narrower than an entry with its length; the tooltip
         // shows the entry whole.
         item->setToolTip(item->text());
+        item->setData(Qt::UserRole, map);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(ws_.Ticked(map) ? Qt::Checked : Qt::Unchecked);
+        if (map == ws_.SelectedMap()) {
+            mapList_->setCurrentItem(item);
+        }
     }
 }
 
-void MainWindow::RefreshMapListTexts() {
-    const QSignalBlocker blocker(mapList_);
-    const std::vector<std::string>& entries = ws_.MapListEntries();
-    for (int row = 0; row < mapList_->count() && static_cast<std::size_t>(row) < entries.size();
-         ++row) {
-        QListWidgetItem* item = mapList_->item(row);
-        item->setText(TextToQString(entries[static_cast<std::size_t>(row)], ws_.TextEncoding()));
-        item->setToolTip(item->text());
-    }
+int MainWindow::MapIndexAt(int row) const {
+    const QListWidgetItem* item = row < 0 ? nullptr : mapList_->item(row);
+    return item == nullptr ? -1 : item->data(Qt::UserRole).toInt();
 }
 
 void MainWindow::LoadClick() {
@@ -542,6 +558,8 @@ void MainWindow::LoadClick() {
             loading.Load(FileName(input), FileName(output), progress.Fn());
         }
         ws_ = std::move(loading);
+        // The steps to undo are of the maps that are gone.
+        undoStack_->clear();
     } catch (const OperationCancelled&) {
         ShowStatus(QStringLiteral("Load cancelled: the maps loaded before stay as they were."),
                    true);
@@ -632,7 +650,7 @@ void MainWindow::TickAll(bool ticked) {
 
 void MainWindow::MapListClick() {
     RunEvent([this] {
-        ws_.Select(SelectedRow(*mapList_));
+        ws_.Select(MapIndexAt(SelectedRow(*mapList_)));
         // The box shows the map's own flag; setting it here stores the same
         // value back, so the handler need not run.
         const QSignalBlocker blocker(flipBox_);
@@ -684,7 +702,8 @@ void MainWindow::OptionsClick() {
         optionsWindow_->HandIn(ws_.SettingsFile(), ws_.AllMarkers(), ws_.TextEncoding());
         optionsWindow_->FillControls();
         if (dialogs_.ShowOptions(*optionsWindow_) == OptionsWindow::kResultOk) {
-            ApplySettings(optionsWindow_->SettingsFile());
+            Edit(QStringLiteral("options"),
+                 [this] { ApplySettings(optionsWindow_->SettingsFile()); });
         }
     });
 }
@@ -710,7 +729,7 @@ void MainWindow::ApplySettings(AllSettings chosen) {
             ShowQtlTableWarnings();
         }
         annotationsWindow_->Fill(ws_.Annotations(), qtlPath_, ws_.TextEncoding());
-        RefreshMapListTexts();
+        RefreshMapList();
         RequestPreview();
         RefreshPage();
         if (!qtlFailure.empty()) {

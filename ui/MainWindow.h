@@ -31,9 +31,11 @@ class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class QUndoStack;
 
 namespace karvello {
 
+class MapList;
 class OptionsWindow;
 class PagePreviewWindow;
 class AnnotationsWindow;
@@ -143,10 +145,32 @@ class MainWindow : public QMainWindow {
     // Asks for a repaint of the preview as the last step of an event; an
     // error of that paint is then reported once.
     void RequestPreview();
-    // The entries' texts anew, their ticks kept: a sex-specific map's lengths
-    // follow the sex the options choose.
-    void RefreshMapListTexts();
+    // The entries anew, in the workspace's order of the maps, with their
+    // ticks and the selection: a sex-specific map's lengths follow the sex
+    // the options choose, and the order the map order they give.
     void RefreshMapList();
+    // The map of the list entry at row, -1 for none.
+    int MapIndexAt(int row) const;
+
+    // Undo and redo (ui/MainWindowEdits.cpp). Every change of the maps
+    // loaded or of the settings (ticks, flips, titles, order, options,
+    // settings loaded, annotations) runs through Edit: change runs, reporting
+    // its own errors, and when it changed what Workspace::Edits holds it
+    // becomes one step of the Edit menu's Undo, named what ("tick
+    // 2170LG3"). Steps of one mergeKey (0 or more) that follow one another
+    // are one step.
+    void Edit(const QString& what, const std::function<void()>& change, int mergeKey = -1);
+    // Puts the edits taken earlier back into the workspace and shows them.
+    void PutBackEdits(const Workspace::EditState& edits);
+    // Shows what the edits hold in the controls: the list's order, ticks and
+    // texts, the flip box, the annotations window, the preview and the page.
+    void ShowEdits();
+    // Moves the map at row from of the list to row to, as one step.
+    void MoveMap(int from, int to);
+    // Moves the selected map step rows up (less than 0) or down.
+    void MoveSelectedMap(int step);
+    // The map as an Undo item names it: its group, else "map <number>".
+    QString MapName(int mapIndex) const;
     // The controls that become available with the first complete load, in
     // the order they do.
     std::array<QWidget*, 13> MapControls() const;
@@ -164,7 +188,7 @@ class MainWindow : public QMainWindow {
     QToolButton* browseOutputButton_ = nullptr;
     QPushButton* loadButton_ = nullptr;
     QLabel* mapsLabel_ = nullptr;
-    QListWidget* mapList_ = nullptr;
+    MapList* mapList_ = nullptr;
     QLabel* tickHint_ = nullptr;
     QPushButton* drawButton_ = nullptr;
     QLabel* informationLabel_ = nullptr;
@@ -191,6 +215,7 @@ class MainWindow : public QMainWindow {
     // The area under the menu bar that holds the controls.
     QWidget* content_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QUndoStack* undoStack_ = nullptr;
     RecentFiles recent_;
 };
 

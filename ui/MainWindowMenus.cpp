@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <algorithm>
 
 #include "base/Error.h"
@@ -109,16 +110,44 @@ void MainWindow::CreateMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("MenuEdit"));
+    // Undo and redo name the step they take back or make again.
+    QAction* undo = undoStack_->createUndoAction(edit, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("ActionUndo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    edit->addAction(undo);
+    QAction* redo = undoStack_->createRedoAction(edit, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("ActionRedo"));
+    // Ctrl+Shift+Z and Ctrl+Y on every platform, whichever it names first.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!redoKeys.contains(key)) {
+            redoKeys.append(key);
+        }
+    }
+    redo->setShortcuts(redoKeys);
+    edit->addAction(redo);
+    edit->addSeparator();
     QAction* options = AddAction(edit, "ActionOptions", QStringLiteral("&Options..."));
     connect(options, &QAction::triggered, this, &MainWindow::OptionsClick);
     new EnabledFollower(options, optionsButton_);
     QAction* title = AddAction(edit, "ActionMapTitle", QStringLiteral("Map &title..."),
                                QKeySequence(Qt::Key_F2));
-    connect(title, &QAction::triggered, this, [this] { EditTitle(SelectedRow(*mapList_)); });
+    connect(title, &QAction::triggered, this,
+            [this] { EditTitle(MapIndexAt(SelectedRow(*mapList_))); });
     new EnabledFollower(title, mapList_);
     QAction* annotations = AddAction(edit, "ActionAnnotations", QStringLiteral("&Annotations..."));
     connect(annotations, &QAction::triggered, annotationsButton_, &QPushButton::click);
     new EnabledFollower(annotations, annotationsButton_);
+    edit->addSeparator();
+    QAction* up = AddAction(edit, "ActionMoveMapUp", QStringLiteral("Move map &up"),
+                            QKeySequence(Qt::ALT | Qt::Key_Up));
+    connect(up, &QAction::triggered, this, [this] { MoveSelectedMap(-1); });
+    new EnabledFollower(up, mapList_);
+    QAction* down = AddAction(edit, "ActionMoveMapDown", QStringLiteral("Move map &down"),
+                              QKeySequence(Qt::ALT | Qt::Key_Down));
+    connect(down, &QAction::triggered, this, [this] { MoveSelectedMap(1); });
+    new EnabledFollower(down, mapList_);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("MenuView"));
@@ -219,7 +248,7 @@ void MainWindow::LoadSettingsClick() {
         ShowError(error.what());
         return;
     }
-    ApplySettings(std::move(chosen));
+    Edit(QStringLiteral("load settings"), [&] { ApplySettings(std::move(chosen)); });
 }
 
 void MainWindow::RestoreSettings(const std::string& text) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "base/FileWriter.h"
@@ -246,6 +247,81 @@ void Workspace::SetTicked(int mapIndex, bool ticked) {
 
 void Workspace::SetAllTicked(bool ticked) {
     ticked_.assign(ticked_.size(), ticked);
+}
+
+std::vector<int> Workspace::MapsInOrder() const {
+    // As the figure layout orders them: the first map of each number named.
+    std::unordered_map<std::int32_t, std::size_t> byNumber;
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        byNumber.emplace(maps_[i].MapNumber, i);
+    }
+    // An order that does not read lists the maps in the file's order; the
+    // drawing names its fault.
+    std::vector<std::vector<std::int32_t>> named;
+    try {
+        named = ReadMapRows(figure_.MapOrder);
+    } catch (const KarvelloError&) {
+    }
+    std::vector<int> order;
+    std::vector<bool> taken(maps_.size(), false);
+    for (const auto& row : named) {
+        for (const std::int32_t number : row) {
+            const auto found = byNumber.find(number);
+            if (found != byNumber.end() && !taken[found->second]) {
+                taken[found->second] = true;
+                order.push_back(static_cast<int>(found->second));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        if (!taken[i]) {
+            order.push_back(static_cast<int>(i));
+        }
+    }
+    return order;
+}
+
+void Workspace::MoveMap(int from, int to) {
+    for (const int position : {from, to}) {
+        if (position < 0 || static_cast<std::size_t>(position) >= maps_.size()) {
+            ListIndexOutOfBounds(position);
+        }
+    }
+    std::vector<int> order = MapsInOrder();
+    const int moved = order[static_cast<std::size_t>(from)];
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, moved);
+    std::string text;
+    if (!std::is_sorted(order.begin(), order.end())) {
+        for (const int index : order) {
+            text += (text.empty() ? "" : ",") +
+                    DecimalText(maps_[static_cast<std::size_t>(index)].MapNumber);
+        }
+    }
+    figure_.MapOrder = std::move(text);
+}
+
+Workspace::EditState Workspace::Edits() const {
+    EditState edits{SettingsFile(), ticked_, {}};
+    edits.Flipped.reserve(maps_.size());
+    for (const LinkageMap& map : maps_) {
+        edits.Flipped.push_back(map.Flipped);
+    }
+    return edits;
+}
+
+void Workspace::RestoreEdits(const EditState& edits) {
+    if (edits.Ticked.size() != maps_.size() || edits.Flipped.size() != maps_.size()) {
+        throw KarvelloError("These changes were made to " + DecimalText(edits.Ticked.size()) +
+                            " maps, not to the " + DecimalText(maps_.size()) + " maps loaded.");
+    }
+    if (edits.Settings != SettingsFile()) {
+        ApplySettingsFile(edits.Settings);
+    }
+    ticked_ = edits.Ticked;
+    for (std::size_t i = 0; i < maps_.size(); ++i) {
+        SetFlipped(static_cast<int>(i), edits.Flipped[i]);
+    }
 }
 
 const std::string& Workspace::InformationText() const {

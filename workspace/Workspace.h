@@ -100,6 +100,36 @@ class Workspace {
     // Ticks or unticks every entry ("Tick all", "Tick none").
     void SetAllTicked(bool ticked);
 
+    // The maps' indices in the order the figure draws them: those the
+    // figure settings' MapOrder names, first time named, then the rest in
+    // the file's order. The maps list shows them so. An order that does not
+    // read gives the file's order.
+    std::vector<int> MapsInOrder() const;
+    // Moves the map at position from of MapsInOrder to position to, the
+    // others keeping their order, by writing the whole order into MapOrder
+    // (empty when it is the file's). Nothing is redrawn. Throws
+    // KarvelloError "List index out of bounds (<index>)" for a position that
+    // names no map, changing nothing.
+    void MoveMap(int from, int to);
+
+    // What the user changes on the maps loaded, as one value that can be
+    // put back: every setting a settings file holds (the map order and the
+    // titles among them) and each map's tick and flip.
+    struct EditState {
+        AllSettings Settings;
+        std::vector<bool> Ticked;
+        std::vector<bool> Flipped;
+        bool operator==(const EditState&) const = default;
+    };
+    EditState Edits() const;
+    // Puts back edits taken from these maps: the settings as
+    // ApplySettingsFile takes them (only when they differ, so that a tick
+    // put back reads no table), then the ticks and the flips; the selection
+    // stays and the flip box follows its map. Throws KarvelloError as
+    // ApplySettingsFile does, changing nothing, and for edits of another
+    // number of maps.
+    void RestoreEdits(const EditState& edits);
+
     // --- operations ---
 
     // Load: replaces the marker table and the maps with those of the file

@@ -178,6 +178,88 @@ TEST_F(WorkspaceTest, TickAllAndNone) {
     EXPECT_FALSE(ws.Ticked(0) || ws.Ticked(1));
 }
 
+// The list's order is the figure settings' map order: named maps first,
+// the rest in the file's order; a move writes the whole order, or none
+// when it is the file's.
+TEST_F(WorkspaceTest, MovingAMapWritesTheMapOrderThatTheListShows) {
+    ws.LoadMapFile(folder.Write("three.csv", "group,position,locus\nA,0,a\nB,0,b\nC,0,c\n"));
+    ASSERT_EQ(ws.Maps().size(), 3u);
+    const struct {
+        const char* order;
+        std::vector<int> shown;
+    } orders[] = {
+        {"", {0, 1, 2}},
+        {"3,1", {2, 0, 1}},
+        {"2,2,9", {1, 0, 2}},
+        {"1-3/x", {0, 1, 2}}, // does not read
+    };
+    for (const auto& [order, shown] : orders) {
+        SCOPED_TRACE(order);
+        FigureSettings figure = ws.Figure();
+        figure.MapOrder = order;
+        ws.SetFigure(figure);
+        EXPECT_EQ(ws.MapsInOrder(), shown);
+    }
+
+    FigureSettings figure = ws.Figure();
+    figure.MapOrder = "3,1";
+    ws.SetFigure(figure);
+    ws.MoveMap(2, 0); // 2 3 1
+    EXPECT_EQ(ws.Figure().MapOrder, "2,3,1");
+    EXPECT_EQ(ws.MapsInOrder(), (std::vector<int>{1, 2, 0}));
+    ws.MoveMap(2, 0); // 1 2 3
+    EXPECT_EQ(ws.Figure().MapOrder, "") << "the file's order is no order";
+    ws.MoveMap(1, 1);
+    EXPECT_EQ(ws.Figure().MapOrder, "");
+    for (const auto& [from, to] : {std::pair{3, 0}, std::pair{0, 3}, std::pair{-1, 0}}) {
+        EXPECT_THROW(ws.MoveMap(from, to), KarvelloError);
+    }
+    EXPECT_EQ(ws.Figure().MapOrder, "");
+}
+
+// Edits taken before and after a change of each kind put the workspace
+// back exactly, both ways.
+TEST_F(WorkspaceTest, EditsPutBackTicksFlipsTitlesOrderAndSettings) {
+    LoadFixture();
+    ws.Select(1);
+    const Workspace::EditState before = ws.Edits();
+    const std::string beforeText = ws.SettingsFileText();
+
+    ws.SetTicked(0, true);
+    ws.Flip(true);
+    FigureAnnotations annotations = ws.Annotations();
+    annotations.TitleTexts[1] = "Chr 1";
+    ws.SetAnnotations(annotations);
+    ws.MoveMap(1, 0);
+    AllSettings settings = ws.SettingsFile();
+    settings.Draw.PageWidth += 1000;
+    settings.DefaultColour = 0xFF;
+    settings.Figure.FontHeight += 50;
+    ws.ApplySettingsFile(settings);
+    const Workspace::EditState after = ws.Edits();
+    ASSERT_NE(after, before);
+
+    ws.RestoreEdits(before);
+    EXPECT_EQ(ws.Edits(), before);
+    EXPECT_EQ(ws.SettingsFileText(), beforeText);
+    EXPECT_EQ(ws.AllMarkers()[0].Colour, 0u) << "the markers recoloured";
+    EXPECT_FALSE(ws.Maps()[1].Flipped);
+    EXPECT_FALSE(ws.FlipBox()) << "the box follows the selected map";
+    EXPECT_EQ(ws.SelectedMap(), 1);
+    EXPECT_EQ(ws.MapsInOrder(), (std::vector<int>{0, 1}));
+
+    ws.RestoreEdits(after);
+    EXPECT_EQ(ws.Edits(), after);
+    EXPECT_TRUE(ws.FlipBox());
+    EXPECT_EQ(ws.AllMarkers()[0].Colour, 0xFFu);
+
+    Workspace::EditState others = before;
+    others.Ticked.push_back(true);
+    others.Flipped.push_back(false);
+    EXPECT_THROW(ws.RestoreEdits(others), KarvelloError);
+    EXPECT_EQ(ws.Edits(), after) << "edits of other maps change nothing";
+}
+
 // Every failure starts from a workspace that had loaded the fixture and
 // selected a map, so that what the failure clears and what it keeps shows.
 struct LoadFailure {

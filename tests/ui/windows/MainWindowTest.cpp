@@ -948,6 +948,8 @@ TEST_F(MainWindowTest, TheMenusHoldTheirItemsWithShortcutsAndFollowTheButtons) {
         {"ActionOptions", {}, "ButtonOptions"},
         {"ActionMapTitle", QKeySequence(Qt::Key_F2), "ListMaps"},
         {"ActionAnnotations", {}, "ButtonAnnotations"},
+        {"ActionMoveMapUp", QKeySequence(QStringLiteral("Alt+Up")), "ListMaps"},
+        {"ActionMoveMapDown", QKeySequence(QStringLiteral("Alt+Down")), "ListMaps"},
         {"ActionZoomIn", QKeySequence(QStringLiteral("Ctrl++")), "ButtonPagePreview"},
         {"ActionZoomOut", QKeySequence(QStringLiteral("Ctrl+-")), "ButtonPagePreview"},
         {"ActionTrueSize", QKeySequence(QStringLiteral("Ctrl+0")), "ButtonPagePreview"},
