@@ -2091,17 +2091,75 @@ std::string MisfitText(const FigureMisfit& misfit, const FitRemedyWords& words) 
 FigureDoesNotFit::FigureDoesNotFit(FigureMisfit misfit)
     : KarvelloError(MisfitText(misfit, CommandLineRemedyWords())), misfit_(std::move(misfit)) {}
 
+namespace {
+
+// What a figure would need with its names, for the warning that leaves them
+// out: "473.4 mm high at 175 mm wide".
+std::string NeededWithNames(const FigureMisfit& misfit) {
+    if (misfit.What == FigureMisfit::Kind::TooTall) {
+        return Millimetres(misfit.Needed) + " high" +
+               (misfit.BoxWidth > 0 ? " at " + Millimetres(misfit.BoxWidth) + " wide"
+                                    : std::string());
+    }
+    return Millimetres(misfit.Needed) + " wide";
+}
+
+DrawReport DrawFigureLabelled(const std::vector<LinkageMap>& maps, Surface& surface,
+                              const PageLengths& settings, const MarkerTable& markers,
+                              const FigureSettings& figure, const FigureAnnotations& annotations,
+                              FigurePlan* plan);
+
+} // namespace
+
 DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
                       const PageLengths& settings, const MarkerTable& markers,
                       const FigureSettings& figure, const FigureAnnotations& annotations,
                       FigurePlan* plan) {
+    if (!figure.Labels.empty() && figure.Labels != "all" && figure.Labels != "none" &&
+        figure.Labels != "fit") {
+        throw KarvelloError("The labels \"" + figure.Labels + "\" are none of all, none and fit.");
+    }
+    // A LOD figure is about its profiles: where every name does not fit, the
+    // bars, ticks and curves still make the figure asked for.
+    const bool fit =
+        figure.Labels == "fit" || (figure.Labels.empty() && !annotations.LodProfiles.empty());
+    FigureSettings named = figure;
+    named.Labels = figure.Labels == "none" ? "none" : "all";
+    if (!fit) {
+        return DrawFigureLabelled(maps, surface, settings, markers, named, annotations, plan);
+    }
+    std::optional<FigureMisfit> misfit;
+    try {
+        return DrawFigureLabelled(maps, surface, settings, markers, named, annotations, plan);
+    } catch (const FigureDoesNotFit& refused) {
+        // Nothing is drawn before a misfit is found, so the surface is as it was.
+        misfit = refused.Misfit();
+    }
+    FigureSettings bare = figure;
+    bare.Labels = "none";
+    if (plan != nullptr) {
+        *plan = FigurePlan();
+    }
+    DrawReport report =
+        DrawFigureLabelled(maps, surface, settings, markers, bare, annotations, plan);
+    report.Warnings.insert(report.Warnings.begin(),
+                           "The marker names are left out to fit the box: with them the maps "
+                           "need " +
+                               NeededWithNames(*misfit) +
+                               ". A larger box or a smaller font size would bring them back.");
+    return report;
+}
+
+namespace {
+
+DrawReport DrawFigureLabelled(const std::vector<LinkageMap>& maps, Surface& surface,
+                              const PageLengths& settings, const MarkerTable& markers,
+                              const FigureSettings& figure, const FigureAnnotations& annotations,
+                              FigurePlan* plan) {
     if (figure.Distances != "" && figure.Distances != "gaps" && figure.Distances != "positions" &&
         figure.Distances != "none") {
         throw KarvelloError("The distances \"" + figure.Distances +
                             "\" are none of gaps, positions and none.");
-    }
-    if (figure.Labels != "all" && figure.Labels != "none") {
-        throw KarvelloError("The labels \"" + figure.Labels + "\" are neither all nor none.");
     }
     if (figure.Align != "zero" && figure.Align != "top") {
         throw KarvelloError("The alignment \"" + figure.Align + "\" is neither zero nor top.");
@@ -2208,6 +2266,8 @@ DrawReport DrawFigure(const std::vector<LinkageMap>& maps, Surface& surface,
     }
     return report;
 }
+
+} // namespace
 
 std::vector<std::vector<std::int32_t>> ReadMapRows(std::string_view text) {
     std::vector<std::vector<std::int32_t>> rows;

@@ -49,8 +49,10 @@ struct FigureSettings {
     // --distances: "gaps" (between neighbours), "positions" (in cM), "none",
     // or empty for gaps with labels and none without.
     std::string Distances;
-    // --labels: "all" or "none" (bars and ticks only).
-    std::string Labels = "all";
+    // --labels: "all", "none" (bars and ticks only), "fit" (all where they
+    // fit the box, else none), or empty for fit in a figure with LOD
+    // profiles and all otherwise.
+    std::string Labels;
     // From a bar to the labels beside it.
     std::int32_t LeaderLength = 300;
     // Between the maps of a row, and between rows.

@@ -257,13 +257,17 @@ inline constexpr std::array kFigureSettingFields{
         .Name = "Labels",
         .Kind = FigureSettingKind::Text,
         .Text = &FigureSettings::Labels,
-        .Choices = "all|none",
+        .Choices = "all|none|fit",
         .Option = "--labels",
-        .OptionValue = "all|none",
-        .OptionHelp = "figure layout: none draws bars and ticks only",
+        .OptionValue = "all|none|fit",
+        .OptionHelp = "figure layout: none draws bars and ticks only;\nfit names the "
+                      "markers where the names fit the box,\nelse none, with a warning "
+                      "(the default\nwith --lod; all otherwise)",
         .Control = FigureControl::Choice,
         .Label = "Labels",
-        .Hint = "Figure layout: all, or none for bars and ticks only",
+        .Hint = "Figure layout: all, none for bars and ticks only, or fit for all where they "
+                "fit the box and else none; automatic: fit with LOD profiles, all otherwise",
+        .DefaultShown = "automatic",
     },
     FigureSettingField{
         .Name = "LeaderLength",

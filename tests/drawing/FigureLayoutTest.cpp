@@ -1011,11 +1011,12 @@ TEST(FigureLayoutTest, LodProfilesPeakWhereTheirTablesDo) {
     const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
     const TextLines lines(ReadTextFile(kMaps + "/rqtl_hyper/hyper_scanone.csv"));
     const LodTableFile table = ReadLodTable(lines.lines(), "hyper_scanone.csv");
-    // Every name needs a page 360 mm high; bars and profiles alone fit 230.
+    // Every name needs a page 360 mm high; bars and profiles alone fit 230,
+    // where the default leaves the names out.
     for (const bool named : {true, false}) {
         SCOPED_TRACE(named ? "every name" : "no labels");
         FigureSettings figure = Box(17500, named ? 36000 : 23000);
-        figure.Labels = named ? "all" : "none";
+        figure.Labels = named ? "all" : "";
         figure.LodFile = "hyper_scanone.csv";
         figure.LodThresholds = "3";
         figure.QtlFromLod = "1.5";
@@ -1079,6 +1080,93 @@ TEST(FigureLayoutTest, LodProfilesPeakWhereTheirTablesDo) {
         EXPECT_NEAR(chr4.Qtl.Start, 18.6, 1e-6);
         EXPECT_NEAR(*chr4.Qtl.Peak, 29.5, 1e-6);
         EXPECT_NEAR(chr4.Qtl.End, 30.6, 1e-6);
+    }
+}
+
+// Labels "fit" (the default with LOD profiles) names every marker where the
+// names fit the box, and else draws the figure without them, as "none" would,
+// saying so; without profiles the default stays every name or a refusal.
+TEST(FigureLayoutTest, LabelsFitLeaveNamesOutOnlyWhereTheyDoNotFit) {
+    const Data hyper = MapTable(kMaps + "/rqtl_hyper/hyper_map.csv");
+    const TextLines lines(ReadTextFile(kMaps + "/rqtl_hyper/hyper_scanone.csv"));
+    const LodTableFile table = ReadLodTable(lines.lines(), "hyper_scanone.csv");
+    const auto log = [&](const FigureSettings& figure, const FigureAnnotations& annotations,
+                         DrawReport* report) {
+        RecordingSurface surface(kCharWidth, kLineHeight);
+        surface.SetFontStateIgnored();
+        *report = DrawMaps(hyper.Maps, surface, PageLengths{}, hyper.Markers, figure, annotations);
+        return surface.Log();
+    };
+    struct Case {
+        const char* Labels;
+        bool Lod;
+        std::int32_t Height;
+        enum { Named, Bare, Refused } Wanted;
+    };
+    for (const Case c :
+         {Case{"", true, 23000, Case::Bare}, Case{"", true, 60000, Case::Named},
+          Case{"fit", false, 12000, Case::Bare}, Case{"fit", false, 60000, Case::Named},
+          Case{"all", true, 23000, Case::Refused}, Case{"", false, 12000, Case::Refused}}) {
+        SCOPED_TRACE(std::string("labels \"") + c.Labels + "\", height " +
+                     std::to_string(c.Height) + (c.Lod ? ", LOD" : ""));
+        FigureSettings figure = Box(17500, c.Height);
+        figure.Labels = c.Labels;
+        FigureAnnotations annotations;
+        annotations.Titles = true;
+        if (c.Lod) {
+            figure.LodFile = "hyper_scanone.csv";
+            figure.LodThresholds = "3";
+            figure.QtlFromLod = "1.5";
+            annotations = WithLod(hyper, table, figure);
+            annotations.Titles = true;
+        }
+        if (c.Wanted == Case::Refused) {
+            DrawReport report;
+            EXPECT_THROW((void)log(figure, annotations, &report), FigureDoesNotFit);
+            continue;
+        }
+        const Drawn drawn = Draw(hyper, figure, annotations);
+        ExpectAFigure(hyper, drawn, figure, c.Wanted == Case::Named);
+        DrawReport fitted;
+        DrawReport bare;
+        FigureSettings none = figure;
+        none.Labels = "none";
+        const auto fittedLog = log(figure, annotations, &fitted);
+        const auto bareLog = log(none, annotations, &bare);
+        if (c.Wanted == Case::Named) {
+            EXPECT_NE(fittedLog, bareLog);
+            EXPECT_EQ(fitted.Warnings, bare.Warnings);
+            continue;
+        }
+        // The try with every name drew nothing: past the states it set, the
+        // drawing is the one without names.
+        ASSERT_GE(fittedLog.size(), bareLog.size());
+        const std::size_t tried = fittedLog.size() - bareLog.size();
+        EXPECT_TRUE(std::equal(bareLog.begin(), bareLog.end(), fittedLog.begin() + tried));
+        for (std::size_t k = 0; k < tried; ++k) {
+            for (const char* drawn :
+                 {"Rectangle", "FillRectangle", "MoveTo", "LineTo", "TextOut", "Fill "}) {
+                EXPECT_NE(fittedLog[k].rfind(drawn, 0), 0u) << fittedLog[k];
+            }
+        }
+        ASSERT_EQ(fitted.Warnings.size(), bare.Warnings.size() + 1);
+        // The warning gives the height that the refusal of every name gives.
+        FigureSettings all = figure;
+        all.Labels = "all";
+        std::string needed;
+        try {
+            (void)log(all, annotations, &bare);
+        } catch (const FigureDoesNotFit& refused) {
+            const std::string text = refused.what();
+            const std::size_t from = text.find("they need ") + 10;
+            needed = text.substr(from, text.find(" high", from) - from);
+        }
+        ASSERT_FALSE(needed.empty());
+        EXPECT_EQ(fitted.Warnings.front(),
+                  "The marker names are left out to fit the box: with them the maps need " +
+                      needed +
+                      " high at 175 mm wide. A larger box or a smaller font size would bring "
+                      "them back.");
     }
 }
 

@@ -428,10 +428,11 @@ TEST_F(OptionsWindowTest, SettingsWithChoicesArePickedFromTheirRowsChoices) {
     EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->currentText(), QStringLiteral("some"));
     EXPECT_FALSE(Child<QPushButton>(window, "ButtonOk")->isEnabled());
     EXPECT_EQ(Child<QLabel>(window, "LabelProblems")->text(),
-              QStringLiteral("The setting \"Labels\" must be one of all, none, not \"some\"."));
+              QStringLiteral("The setting \"Labels\" must be one of all, none, fit, or empty (the "
+                             "default), not \"some\"."));
     window.HandIn(AllSettings{}, Markers({"A1"}), CharacterEncoding::Windows1252);
     window.FillControls();
-    EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->count(), 2);
+    EXPECT_EQ(Child<QComboBox>(window, "ComboLabels")->count(), 4); // automatic and three
 }
 
 TEST_F(OptionsWindowTest, SettingsTheirRowsTakePassThroughOkUntouched) {
