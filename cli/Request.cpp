@@ -192,6 +192,7 @@ enum class OptionKind {
     Decimals,
     Text,
     File,
+    MapFiles,
     Output,
     Colour,
     ColourRange,
@@ -354,6 +355,8 @@ constexpr OptionKind FigureOptionKind(const FigureSettingField& field) {
         return OptionKind::Decimals;
     case FigureTextForm::File:
         return OptionKind::File;
+    case FigureTextForm::MapFiles:
+        return OptionKind::MapFiles;
     case FigureTextForm::Any:
         break;
     }
@@ -489,6 +492,8 @@ std::string_view OptionKindName(OptionKind kind) {
         return "text";
     case OptionKind::File:
         return "file";
+    case OptionKind::MapFiles:
+        return "mapFiles";
     case OptionKind::Output:
         return "output";
     case OptionKind::Colour:

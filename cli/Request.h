@@ -124,8 +124,9 @@ std::string UsageText();
 // whole number of 1/100 mm; default and range in 1/100 mm), number (a whole
 // number), choice (one of "choices"), decimal (a decimal number above 0),
 // decimals (decimal numbers parted by commas), text, file (a file read),
-// output (a file written), colour (#RRGGBB), colourRange (FROM-TO=#RRGGBB),
-// setting (Field=value, a field of "drawSettings"), maps (a list of maps as
+// mapFiles (the maps of a map file, or of a pair's two files parted by a
+// comma, Mapmaker's input file first), output (a file written), colour (#RRGGBB), colourRange
+// (FROM-TO=#RRGGBB), setting (Field=value, a field of "drawSettings"), maps (a list of maps as
 // 1,3-5), title (MAP=TEXT) and markers (names a,b,c or @FILE). "default" is
 // null where the option has none; "settingsKey" is null for an option that
 // the settings file does not keep.

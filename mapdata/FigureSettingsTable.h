@@ -33,6 +33,9 @@ enum class FigureTextForm {
     Decimal,     // a decimal number above 0, as 1.5
     DecimalList, // decimal numbers parted by commas, as 2.7,3.2; its option adds one a time
     File,        // the path of a file that the drawing reads
+    MapFiles,    // the maps of a map file, or of a pair's two files, that the
+                 // drawing reads: one path, or the two parted by a comma
+                 // ("IN.raw,OUT.out", Mapmaker's input file first)
 };
 
 // How the options window shows a figure setting.
@@ -44,6 +47,9 @@ enum class FigureControl {
     Tick,       // a tick box
     Choice,     // a list of the row's choices, led by DefaultShown where the
                 // default is none of them
+    Files,      // the paths of a MapFiles setting as a line of text, with a
+                // "Choose..." button beside it that picks one map file or the
+                // two files of a pair
 };
 
 struct FigureSettingField {
@@ -426,11 +432,12 @@ inline constexpr std::array kFigureSettingFields{
         .Unit = SettingUnit::Character,
         .Least = 1,
         .Greatest = 8192,
+        .Form = FigureTextForm::MapFiles,
         .Option = "--compare-with",
         .OptionValue = "FILE",
         .OptionHelp = "figure layout: each map beside the map of its group\nin FILE (INPUT,OUTPUT "
                       "for a Mapmaker pair), every\nmarker both hold joined",
-        .Control = FigureControl::Text,
+        .Control = FigureControl::Files,
         .Label = "Compare with the maps of",
         .Hint = "Figure layout: a second map file (INPUT,OUTPUT for a Mapmaker pair) whose maps "
                 "stand beside the maps of the same group, joined at every marker both hold; "

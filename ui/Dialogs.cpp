@@ -53,6 +53,19 @@ std::optional<QString> SystemOpenFileName(QWidget* parent, const QString& lastFi
         lastFile);
 }
 
+QStringList SystemOpenFileNames(QWidget* parent, const QString& lastFile, OpenWhat what) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = OpenFilters(what);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.front());
+    if (!RunFileDialog(dialog, QStringLiteral("open"), lastFile)) {
+        return {};
+    }
+    return dialog.selectedFiles();
+}
+
 std::optional<QString> SystemSaveFileName(QWidget* parent, std::int32_t pngDpi) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -178,9 +191,10 @@ QStringList OpenFilters(OpenWhat what) {
 }
 
 Dialogs Dialogs::System() {
-    return Dialogs{SystemOpenFileName, SystemSaveFileName, SystemPickColour,
-                   SystemShowError,    SystemShowOptions,  SystemSettingsFileName,
-                   SystemAskText,      SystemShowMessage,  SystemSetUpPrinter};
+    return Dialogs{SystemOpenFileName,     SystemOpenFileNames, SystemSaveFileName,
+                   SystemPickColour,       SystemShowError,     SystemShowOptions,
+                   SystemSettingsFileName, SystemAskText,       SystemShowMessage,
+                   SystemSetUpPrinter};
 }
 
 QString ErrorBoxText(std::string_view message) {

@@ -35,6 +35,10 @@ struct Dialogs {
     // Returns the full path chosen, or nothing when the user cancels.
     std::function<std::optional<QString>(QWidget* parent, const QString& lastFile, OpenWhat what)>
         OpenFileName;
+    // The same dialog taking one file or more. Returns the full paths
+    // chosen, in the dialog's order, or none when the user cancels.
+    std::function<QStringList(QWidget* parent, const QString& lastFile, OpenWhat what)>
+        OpenFileNames;
     // The save dialog for a drawing, offering a PNG image at pngDpi. Returns
     // the path, its extension supplied when the user typed none, or nothing
     // when the user cancels.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "mapdata/Lengths.h"
 #include "platform/TextMetrics.h"
 #include "ui/Controls.h"
+#include "workspace/Workspace.h"
 
 namespace karvello {
 
@@ -57,6 +59,8 @@ constexpr bool EveryFigureControlFitsItsSetting() {
     for (const FigureSettingField& field : kFigureSettingFields) {
         const bool fits =
             field.Control == FigureControl::Text ? field.Kind == FigureSettingKind::Text
+            : field.Control == FigureControl::Files
+                ? field.Kind == FigureSettingKind::Text && field.Form == FigureTextForm::MapFiles
             : field.Control == FigureControl::Choice
                 ? field.Kind == FigureSettingKind::Text && !field.Choices.empty()
             : field.Control == FigureControl::Tick ? field.Kind == FigureSettingKind::Flag
@@ -144,6 +148,7 @@ std::string LengthRangeText(std::int32_t least, std::int32_t greatest) {
 constexpr int kFigureLeft = 296 + 232; // beside the colour ranges
 constexpr int kFigureBoxLeft = kFigureLeft + 128;
 constexpr int kFigureRowHeight = 28;
+constexpr int kChooseWidth = 60; // the "Choose..." button beside a box of files
 
 QString MarkerName(std::int32_t index, const MarkerTable& markers, CharacterEncoding encoding) {
     if (index >= 0 && static_cast<std::size_t>(index) < markers.size()) {
@@ -235,13 +240,24 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
                 auto* edit = new QLineEdit(this);
                 if (field.Control == FigureControl::LengthText) {
                     edit->setPlaceholderText(QStringLiteral("usual"));
+                } else if (field.Control == FigureControl::Files) {
+                    edit->setPlaceholderText(QStringLiteral("none"));
+                    // The box and its button share the column of the other boxes.
+                    auto* choose = AddButton(
+                        this, ControlName("ButtonChoose", field.Name).c_str(), "Choose...",
+                        QRect(kFigureBoxLeft + 121 - kChooseWidth, top, kChooseWidth, 22));
+                    connect(choose, &QPushButton::clicked, this,
+                            [this, &field, edit] { ChooseFiles(field, *edit); });
+                    choosers_.push_back(choose);
                 } else {
                     edit->setPlaceholderText(QStringLiteral("Microsoft Sans Serif"));
                 }
                 control = edit;
                 kind = "Edit";
             }
-            control->setGeometry(kFigureBoxLeft, top, 121, 22);
+            control->setGeometry(
+                kFigureBoxLeft, top,
+                field.Control == FigureControl::Files ? 121 - kChooseWidth - 4 : 121, 22);
         }
         Named(control, ControlName(kind, field.Name).c_str())->setToolTip(FromView(field.Hint));
         figureControls_.push_back({&field, control});
@@ -295,9 +311,14 @@ OptionsWindow::OptionsWindow(const Dialogs& dialogs, QWidget* parent)
         setTabOrder(previous, next);
         previous = next;
     }
+    std::size_t chooser = 0;
     for (const auto& [field, control] : figureControls_) {
         setTabOrder(previous, control);
         previous = control;
+        if (field->Control == FigureControl::Files) {
+            setTabOrder(previous, choosers_.at(chooser));
+            previous = choosers_.at(chooser++);
+        }
     }
     setTabOrder(previous, loadSettings);
     setTabOrder(loadSettings, saveSettings);
@@ -399,6 +420,7 @@ void OptionsWindow::FillControls() {
             break;
         }
         case FigureControl::Text:
+        case FigureControl::Files:
             static_cast<QLineEdit*>(control)->setText(QString::fromStdString(figure_.*field->Text));
             break;
         case FigureControl::Tick:
@@ -600,6 +622,7 @@ OptionsWindow::ReadControls(PageLengths& settings, FigureSettings& figure) const
             break;
         }
         case FigureControl::Text:
+        case FigureControl::Files:
             figure.*field->Text = static_cast<QLineEdit*>(control)->text().trimmed().toStdString();
             break;
         case FigureControl::Tick:
@@ -695,6 +718,33 @@ void OptionsWindow::SaveSettingsClick() {
     } catch (const KarvelloError& error) {
         dialogs_.ShowError(this, ErrorBoxText(error.what()));
     }
+}
+
+void OptionsWindow::ChooseFiles(const FigureSettingField& field, QLineEdit& box) {
+    // The dialog opens on the file the box names, the first of a pair.
+    const QString shown = box.text().trimmed();
+    const QString start =
+        shown.isEmpty() || QFileInfo::exists(shown) ? shown : shown.section(u',', 0, 0);
+    QStringList chosen = dialogs_.OpenFileNames(this, start, OpenWhat::MapFile);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    if (chosen.size() > 2) {
+        dialogs_.ShowError(this, QStringLiteral("%1 files were chosen for \"%2\": choose one map "
+                                                "file, or the two files of a pair (as Mapmaker's "
+                                                "input and output file).")
+                                     .arg(chosen.size())
+                                     .arg(FromView(field.Label)));
+        return;
+    }
+    // Of a pair, Mapmaker's input file goes first, told by its heading as a
+    // dropped pair is; the other pairs are read either way round.
+    if (chosen.size() == 2 &&
+        !FileBeginsLikeAnInputFile(QFile::encodeName(chosen[0]).toStdString()) &&
+        FileBeginsLikeAnInputFile(QFile::encodeName(chosen[1]).toStdString())) {
+        chosen.swapItemsAt(0, 1);
+    }
+    box.setText(chosen.join(u','));
 }
 
 void OptionsWindow::LoadSettingsClick() {

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStringListModel;
@@ -90,6 +91,9 @@ class OptionsWindow : public QDialog {
     void CancelClick();
     void NewRangeClick();
     void RemoveRangeClick();
+    // Fills a Files control's box with the files its setting reads, chosen
+    // in the open dialog.
+    void ChooseFiles(const FigureSettingField& field, QLineEdit& box);
     void LoadSettingsClick();
     void SaveSettingsClick();
     // What is wrong with one control's value, in words that name the
@@ -126,6 +130,8 @@ class OptionsWindow : public QDialog {
     FigureAnnotations annotations_;
     std::string qtlFile_;
 
+    // The "Choose..." buttons of the Files controls, in the table's order.
+    std::vector<QPushButton*> choosers_;
     // The number boxes with the settings they edit, in the settings' table order.
     std::vector<std::pair<const DrawSettingField*, NumberBox*>> settingBoxes_;
     // The figure section's controls with the settings they edit, in the

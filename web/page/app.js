@@ -372,6 +372,12 @@ function control(row, { compact = false } = {}) {
     give = input.give;
     field.append(label, input);
     break;
+  case 'mapFiles':
+    field.classList.add('file', 'wide', 'map-files');
+    input = mapFilesControl(row, id, set);
+    give = input.give;
+    field.append(label, input);
+    break;
   case 'markers': {
     field.classList.add('wide');
     input = markersControl(row, id, set);
@@ -485,6 +491,106 @@ function fileControl(row, id, set) {
   };
   wrap.append(choose, name, clear, picker);
   return wrap;
+}
+
+// Picks the maps an option reads besides those loaded (the maps to compare
+// with): one map file, or the two files of a pair, ordered by their content
+// as "Open map files…" orders them. The files are read before they are
+// taken: a file that does not read is refused with the command line's
+// message, named by the control, and the choice before it stays.
+function mapFilesControl(row, id, set) {
+  const wrap = document.createElement('span');
+  wrap.className = 'file-control';
+  const choose = document.createElement('button');
+  choose.type = 'button';
+  choose.id = id;
+  choose.textContent = 'Choose…';
+  choose.title = 'One map file, or the two files of a pair (as Mapmaker\'s input and output file)';
+  const name = document.createElement('span');
+  name.className = 'file-name';
+  name.textContent = 'none';
+  const clear = document.createElement('button');
+  clear.type = 'button';
+  clear.textContent = '×';
+  clear.title = 'None';
+  clear.setAttribute('aria-label', `No ${command.labelOf(row)}`);
+  clear.hidden = true;
+  const picker = document.createElement('input');
+  picker.type = 'file';
+  picker.multiple = true;
+  picker.hidden = true;
+  const show = (text) => {
+    name.textContent = text;
+    name.title = text;
+    clear.hidden = false;
+  };
+  choose.addEventListener('click', () => picker.click());
+  picker.addEventListener('change', async () => {
+    const chosen = [...picker.files];
+    picker.value = '';
+    if (chosen.length === 0) {
+      return;
+    }
+    document.body.dataset.state = 'loading';
+    try {
+      const value = await readMapFiles(row, chosen);
+      if (value) {
+        show(value.name);
+        set(value);
+      }
+    } finally {
+      if (!drawing) {
+        document.body.dataset.state = 'idle';
+      }
+    }
+  });
+  clear.addEventListener('click', () => {
+    name.textContent = 'none';
+    clear.hidden = true;
+    set(null);
+  });
+  chosenFiles.set(row.name, show);
+  wrap.give = (value) => {
+    // A settings file names the files by their paths, which the page
+    // cannot open: they are to be chosen again.
+    name.textContent = value ? `choose ${command.namesInPath(value, row.kind).join(' and ')}` : 'none';
+    clear.hidden = true;
+    return null;
+  };
+  wrap.append(choose, name, clear, picker);
+  return wrap;
+}
+
+// The maps of the files chosen for row, read as the command line reads
+// them: {name, files} in the command line's order, or null (with the
+// message shown) where they do not read.
+async function readMapFiles(row, chosen) {
+  const label = labels.get(row.name) ?? command.labelOf(row);
+  if (chosen.length > 2) {
+    showErrors([`${chosen.length} files were chosen for “${label}”: choose one map file, or the ` +
+      'two files of a pair (as Mapmaker\'s input and output file).']);
+    return null;
+  }
+  const files = command.orderLoad(await Promise.all(chosen.map(async (file) => ({
+    name: file.name,
+    bytes: new Uint8Array(await file.arrayBuffer()),
+  }))));
+  const taken = new Set();
+  const runFiles = {};
+  const names = files.map((file) => {
+    const fileName = command.fileNameFor(file.name, taken);
+    taken.add(fileName);
+    runFiles[fileName] = file.bytes;
+    return fileName;
+  });
+  const listing = await run(['maps', ...names], runFiles, [], `Reading ${names.join(' and ')}…`);
+  if (listing.exitCode !== 0) {
+    const messages = messagesOf(listing);
+    showErrors(messages.errors.map((text) => `“${label}”: ${text}`));
+    showWarnings(messages.warnings);
+    return null;
+  }
+  return { name: names.join(' and '), files };
 }
 
 // The names of the markers to label: typed as a,b,c, or a file of one name
@@ -1041,7 +1147,7 @@ async function readSettings(fileName, bytes) {
   } catch {
     // The core's message names the line.
   }
-  const fileRows = table.options.filter((row) => row.control === 'file' && row.settingsKey);
+  const fileRows = table.options.filter((row) => ['file', 'mapFiles'].includes(row.control) && row.settingsKey);
   files[name] = parsed ? command.withoutPaths(text, fileRows.map((row) => row.settingsKey)) : bytes;
   const result = await run([...args, '--settings', name], files, [], 'Reading the settings…');
   const messages = messagesOf(result);
@@ -1055,8 +1161,13 @@ async function readSettings(fileName, bytes) {
     const path = command.valueAt(parsed, row.settingsKey);
     if (typeof path === 'string' && path !== '') {
       const chosen = state.values[row.name];
-      if (chosen && chosen.name === path.split(/[\\/]/).pop()) {
+      const chosenNames = chosen ? (chosen.files ?? [chosen]).map((file) => file.name) : [];
+      const named = command.namesInPath(path, row.kind, chosenNames);
+      if (chosen && named.length === chosenNames.length && named.every((name, i) => name === chosenNames[i])) {
         kept[row.name] = chosen;
+      } else if (named.length === 2) {
+        notes.push(`The settings name the files "${named[0]}" and "${named[1]}" for ` +
+          `“${labels.get(row.name)}”: choose them there.`);
       } else {
         notes.push(`The settings name the file "${path}" for “${labels.get(row.name)}”: choose it there.`);
       }

@@ -39,9 +39,10 @@ function controlOf(row) {
   case 'markers':
     return row.kind;
   case 'file':
+  case 'mapFiles':
     // The settings file is read through the page's own button, which shows
     // what it gives in the controls.
-    return row.settingsKey ? 'file' : null;
+    return row.settingsKey ? row.kind : null;
   default:
     // output, colourRange, setting, maps, title: parts of the page of their own
     return null;
@@ -142,8 +143,9 @@ export function lengthText(hundredths) {
 //   maps:      the maps listing; order, ticked, flipped: indexes into it;
 //              titles: {index: text}
 //   values:    {option name: value} of the controls: a string, a flag's
-//              true, a file's {name, bytes}; a control left at its default
-//              has none
+//              true, a file's {name, bytes}, the maps of a map file or a
+//              pair {name, files: [{name, bytes}]} in the command line's
+//              order; a control left at its default has none
 //   through:   {settings key: value} of the figure settings without an
 //              option, as the settings file holds them
 //   draw:      {setting name: number} of the page lengths of --set
@@ -193,6 +195,9 @@ export function drawCommand(state, output, extra = []) {
     }
     if (value === true) {
       args.push(row.name);
+    } else if (typeof value === 'object' && value.files) {
+      // One map file, or a pair's two parted by a comma.
+      args.push(row.name, value.files.map(put).join(','));
     } else if (typeof value === 'object' && value.bytes) {
       const name = put(value);
       args.push(row.name, row.kind === 'markers' ? `@${name}` : name);
@@ -280,4 +285,25 @@ export function withoutPaths(text, keys) {
     out = out.replace(new RegExp(`("${field}"\\s*:\\s*)"(?:[^"\\\\]|\\\\.)*"`, 'g'), '$1""');
   }
   return out;
+}
+
+// The names of the files that a settings file's path names, without
+// folders: one file, or for the maps of a pair (kind "mapFiles") the two
+// parted by a comma. A name that holds a comma itself is read as the
+// command line reads it where that file is at hand: whole, when one of the
+// names chosen is that name.
+export function namesInPath(path, kind, chosenNames = []) {
+  const base = (part) => String(part).split(/[\\/]/).pop();
+  const whole = base(path);
+  if (kind !== 'mapFiles' || !path.includes(',') || chosenNames.includes(whole)) {
+    return [whole];
+  }
+  for (let at = path.indexOf(','); at >= 0; at = path.indexOf(',', at + 1)) {
+    const pair = [base(path.slice(0, at)), base(path.slice(at + 1))];
+    if (pair.every((name) => chosenNames.includes(name))) {
+      return pair;
+    }
+  }
+  const at = path.indexOf(',');
+  return [base(path.slice(0, at)), base(path.slice(at + 1))];
 }

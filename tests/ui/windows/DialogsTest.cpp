@@ -96,6 +96,17 @@ TEST(SystemDialogs, OpenStartsOnTheLastFileWithTheFilterOfWhatItOpensAndCancelGi
     }
 }
 
+TEST(SystemDialogs, OpenOfSeveralFilesTakesMoreThanOneAndCancelGivesNone) {
+    const QString last = QString::fromStdString(test::ExamplePath("mouse.raw"));
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog.selectedFiles(), QStringList{last});
+        EXPECT_EQ(dialog.selectedNameFilter(), OpenFilters(OpenWhat::MapFile).front());
+        dialog.reject();
+    });
+    EXPECT_EQ(Dialogs::System().OpenFileNames(nullptr, last, OpenWhat::MapFile), QStringList());
+}
+
 // One map file opens on map tables, a QTL table on QTL tables; a folder of
 // them no longer looks empty behind the Mapmaker filter.
 TEST(SystemDialogs, AMapFileOpensOnMapTablesAndAQtlTableOnQtlTables) {

@@ -322,7 +322,8 @@ TEST_F(OptionsWindowTest, EveryFigureSettingIsShownByTheControlItsRowNames) {
         SCOPED_TRACE(field.Name);
         const std::string name = std::string(field.Control == FigureControl::Spin ? "Spin"
                                              : field.Control == FigureControl::LengthText ||
-                                                     field.Control == FigureControl::Text
+                                                     field.Control == FigureControl::Text ||
+                                                     field.Control == FigureControl::Files
                                                  ? "Edit"
                                              : field.Control == FigureControl::Choice ? "Combo"
                                                                                       : "Check") +
@@ -337,6 +338,41 @@ TEST_F(OptionsWindowTest, EveryFigureSettingIsShownByTheControlItsRowNames) {
         }
     }
     EXPECT_EQ(Child<QSpinBox>(window, "SpinMapsPerRow")->text(), QStringLiteral("any"));
+}
+
+// A setting of map files has a "Choose..." button beside its box, which
+// takes one map file or a pair, Mapmaker's input file first whichever way
+// they were chosen; OK takes the box's paths as the setting.
+TEST_F(OptionsWindowTest, TheFilesOfAComparisonAreChosenBesideTheirBox) {
+    window.HandIn(AllSettings{}, Markers({"A1"}), CharacterEncoding::Windows1252);
+    window.FillControls();
+    auto* box = Child<QLineEdit>(window, "EditCompareWith");
+    auto* choose = Child<QPushButton>(window, "ButtonChooseCompareWith");
+    EXPECT_EQ(choose->y(), box->y());
+    EXPECT_GT(choose->x(), box->x() + box->width());
+
+    const QString raw = QString::fromStdString(test::ExamplePath("mouse.raw"));
+    const QString out = QString::fromStdString(test::ExamplePath("mouse_tutorial.out"));
+    const QString table = QStringLiteral("/data/est.csv");
+    dialogs.openManyAnswers = {{out, raw}, {table}, {}, {raw, out, table}};
+    Click("ButtonChooseCompareWith");
+    EXPECT_EQ(box->text(), raw + u',' + out);
+    EXPECT_EQ(dialogs.openWhats.back(), OpenWhat::MapFile);
+    Click("ButtonChooseCompareWith");
+    EXPECT_EQ(dialogs.openStartFiles.back(), raw) << "the first file of the pair";
+    EXPECT_EQ(box->text(), table);
+    Click("ButtonChooseCompareWith"); // cancelled
+    EXPECT_EQ(dialogs.openStartFiles.back(), table);
+    EXPECT_EQ(box->text(), table);
+    Click("ButtonChooseCompareWith");
+    EXPECT_EQ(box->text(), table);
+    ASSERT_EQ(dialogs.errors.size(), 1U);
+    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("3 files were chosen for")))
+        << dialogs.errors[0].toStdString();
+
+    Click("ButtonOk");
+    EXPECT_EQ(window.result(), OptionsWindow::kResultOk);
+    EXPECT_EQ(window.SettingsFile().Figure.CompareWith, table.toStdString());
 }
 
 // A setting with choices is picked from a list of them, led by its default

@@ -48,6 +48,9 @@ struct FakeDialogs {
     std::deque<std::optional<QString>> openAnswers;
     std::vector<QString> openStartFiles;
     std::vector<OpenWhat> openWhats; // what each open dialog was asked to open
+    // The answers of the dialogs that take several files; an empty list
+    // cancels.
+    std::deque<QStringList> openManyAnswers;
     std::deque<std::optional<QString>> saveAnswers;
     int saveCalls = 0;
     std::vector<std::int32_t> saveDpis; // the PNG resolution each save dialog offered
@@ -74,6 +77,17 @@ struct FakeDialogs {
             openStartFiles.push_back(lastFile);
             openWhats.push_back(what);
             return Next(openAnswers, "open");
+        };
+        dialogs.OpenFileNames = [this](QWidget*, const QString& lastFile, OpenWhat what) {
+            openStartFiles.push_back(lastFile);
+            openWhats.push_back(what);
+            if (openManyAnswers.empty()) {
+                ADD_FAILURE() << "unexpected open dialog of several files";
+                return QStringList();
+            }
+            QStringList answer = openManyAnswers.front();
+            openManyAnswers.pop_front();
+            return answer;
         };
         dialogs.SaveFileName = [this](QWidget*, std::int32_t pngDpi) {
             ++saveCalls;

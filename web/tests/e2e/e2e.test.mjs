@@ -1,8 +1,9 @@
 // Karvello's page in headless Chromium, as a person uses it: open the
-// example pair and the carrot map table, choose maps and options, download
-// the figure and the settings, and find the same bytes as the command line
-// writes for the same arguments; a broken table and a bad value are refused
-// with the command line's facts, and leave what was loaded.
+// example pair and the carrot map table, choose maps and options, compare
+// the hyper map with a second file, download the figure and the settings,
+// and find the same bytes as the command line writes for the same
+// arguments; a broken table, a broken second file and a bad value are
+// refused with the command line's facts, and leave what was loaded.
 //
 // Environment: KARVELLO_SITE the built site (build-web/site), KARVELLO the
 // native command line to compare with (build-core/karvello, else
@@ -25,6 +26,9 @@ const karvello = process.env.KARVELLO ??
 const mapsDir = process.env.KARVELLO_MAPS_DIR ?? path.join(root, '..', 'shared', 'maps');
 const examples = path.join(root, 'examples');
 const carrot = path.join(mapsDir, 'carrot_comparative', 'Carrot.csv');
+const hyper = path.join(mapsDir, 'rqtl_hyper', 'hyper_map.csv');
+// R/qtl's est.map re-estimate of the hyper map, as the native tests compare it.
+const hyperEstimated = path.join(root, 'tests', 'data', 'mapfiles', 'rqtl_hyper_estmap.csv');
 
 let browser;
 let server;
@@ -224,4 +228,83 @@ test('the page is worked by the keyboard alone', async () => {
   await settled();
   assert.match(await page.textContent('#command-text'), /--titles --links --width 175mm$/);
   assert.doesNotMatch(await page.textContent('#command-text'), /--maps/);
+});
+
+// The hyper map beside R/qtl's re-estimate of it, the second file chosen in
+// the control of --compare-with (its picker stands beside the button).
+const comparePicker = '#option-compare-with ~ input[type="file"]';
+const compareArgs = ['draw', 'hyper_map.csv', '-o', 'figure.svg', '--titles', '--width', '175mm',
+  '--compare-with', 'rqtl_hyper_estmap.csv'];
+const compareFiles = [{ path: hyper, name: 'hyper_map.csv' },
+  { path: hyperEstimated, name: 'rqtl_hyper_estmap.csv' }];
+
+test('a second map file chosen to compare with draws the command line\'s bytes', async () => {
+  await page.setInputFiles('#open-input', hyper);
+  await page.waitForFunction(() => document.getElementById('loaded').textContent.startsWith('Loaded hyper_map.csv'));
+  await settled();
+  await page.uncheck('#option-links');
+  await page.click('summary:has-text("Two maps compared")');
+  await page.setInputFiles(comparePicker, hyperEstimated);
+  await page.waitForFunction(() => document.getElementById('command-text').textContent.includes('--compare-with'));
+  await settled();
+  assert.equal(await page.textContent('#command-text'), `karvello ${compareArgs.join(' ')}`);
+  assert.equal(await page.textContent('#option-compare-with ~ .file-name'), 'rqtl_hyper_estmap.csv');
+  assert.deepEqual(await messages('errors'), []);
+  const svg = await downloaded('#download-svg');
+  const wanted = native(compareArgs, compareFiles);
+  assert.equal(wanted.status, 0, wanted.stderr);
+  assert.ok(svg.bytes.equals(wanted.read('figure.svg')), 'the page\'s SVG differs from the command line\'s');
+  assert.deepEqual(await messages('warnings'),
+    wanted.stderr.trim().split('\n').filter(Boolean).map((line) => line.replace(/^karvello: warning: /, 'Warning: ')));
+
+  // The settings keep the second file as the command line does, by its path.
+  const saved = await downloaded('#save-settings');
+  const wantedSettings = native([...compareArgs, '--save-settings', 'karvello-settings.json'], compareFiles);
+  assert.ok(saved.bytes.equals(wantedSettings.read('karvello-settings.json')), 'the settings differ from the command line\'s');
+  assert.match(saved.bytes.toString(), /"CompareWith": "rqtl_hyper_estmap.csv"/);
+});
+
+test('a broken second file is refused naming its control, and the one chosen before stays', async () => {
+  const broken = path.join(work, 'broken-est.csv');
+  fs.writeFileSync(broken, 'marker,chr,pos\nD1Mit296,1,3.3\nD1Mit123,1,eighteen\n');
+  const before = await page.textContent('#command-text');
+  await page.setInputFiles(comparePicker, broken);
+  await page.waitForFunction(() => !document.getElementById('errors').hidden);
+  await settled();
+  const wanted = native(['maps', 'broken-est.csv'], [{ path: broken, name: 'broken-est.csv' }]);
+  assert.equal(wanted.status, 1);
+  const label = await page.textContent('label[for="option-compare-with"]');
+  assert.deepEqual(await messages('errors'),
+    wanted.stderr.trim().split('\n').map((line) => `“${label}”: ${line.replace(/^karvello: /, '')}`));
+  assert.match((await messages('errors'))[0], /line 3 of "broken-est\.csv"/);
+  assert.equal(await page.textContent('#command-text'), before);
+  assert.equal(await page.textContent('#option-compare-with ~ .file-name'), 'rqtl_hyper_estmap.csv');
+  assert.ok(!(await page.$eval('#download-svg', (button) => button.disabled)));
+});
+
+test('settings that compare with a file not chosen ask for it; a pair is ordered by its content', async () => {
+  const saved = native([...compareArgs, '--save-settings', 'karvello-settings.json'], compareFiles);
+  const file = path.join(work, 'compare-settings.json');
+  fs.writeFileSync(file, saved.read('karvello-settings.json'));
+  await page.click('[aria-label="No Compare with the maps of"]');
+  await settled();
+  await page.setInputFiles('#settings-input', file);
+  await page.waitForFunction(() => !document.getElementById('warnings').hidden);
+  await settled();
+  const label = await page.textContent('label[for="option-compare-with"]');
+  assert.ok((await messages('warnings')).includes(
+    `Warning: The settings name the file "rqtl_hyper_estmap.csv" for “${label}”: choose it there.`));
+  assert.equal(await page.textContent('#option-compare-with ~ .file-name'), 'choose rqtl_hyper_estmap.csv');
+  assert.doesNotMatch(await page.textContent('#command-text'), /--compare-with/);
+
+  // The example pair, output file first, compared with itself: the input
+  // file goes first, each under a name beside the maps loaded.
+  await page.setInputFiles('#open-input', [path.join(examples, 'mouse.raw'), path.join(examples, 'mouse_tutorial.out')]);
+  await page.waitForFunction(() => document.getElementById('loaded').textContent.startsWith('Loaded mouse.raw'));
+  await page.setInputFiles(comparePicker, [path.join(examples, 'mouse_tutorial.out'), path.join(examples, 'mouse.raw')]);
+  await page.waitForFunction(() => document.getElementById('command-text').textContent.includes('--compare-with'));
+  await settled();
+  assert.match(await page.textContent('#command-text'), / --compare-with 2-mouse\.raw,2-mouse_tutorial\.out$/);
+  assert.equal(await page.textContent('#option-compare-with ~ .file-name'), 'mouse.raw and mouse_tutorial.out');
+  assert.deepEqual(await messages('errors'), []);
 });

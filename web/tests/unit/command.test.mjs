@@ -83,6 +83,42 @@ test('controls give their options; files go into the run under names of their ow
   assert.equal(new TextDecoder().decode(files['2-maps.csv']), 'map,name,start,end\n');
 });
 
+test('the maps to compare with go into the run, a pair as its two names parted by a comma', () => {
+  const pair = [{ name: 'b.raw', bytes: bytes('data type f2\n') }, { name: 'maps.csv', bytes: bytes('x') }];
+  const state = plainState({
+    rows: [...plainState().rows, { name: '--compare-with', kind: 'mapFiles' }],
+    values: { '--compare-with': { name: 'b.raw and maps.csv', files: pair } },
+  });
+  const { args, files } = command.drawCommand(state, 'f.svg');
+  // The second maps.csv takes a name of its own beside the maps loaded.
+  assert.deepEqual(args.slice(4), ['--compare-with', 'b.raw,2-maps.csv']);
+  assert.equal(new TextDecoder().decode(files['2-maps.csv']), 'x');
+  assert.deepEqual(command.drawCommand(plainState({
+    rows: state.rows,
+    values: { '--compare-with': { name: 'est.csv', files: [{ name: 'est.csv', bytes: bytes('') }] } },
+  }), 'f.svg').args.slice(4), ['--compare-with', 'est.csv']);
+  const { options } = command.readOptions({ options: [
+    { name: '--compare-with', kind: 'mapFiles', settingsKey: 'figure.CompareWith' },
+    { name: '--settings', kind: 'file', settingsKey: null }] });
+  assert.deepEqual(options.map((row) => row.control), ['mapFiles', null]);
+});
+
+test('a settings file\'s path names one file, or for maps compared a pair parted by a comma', () => {
+  const cases = [
+    ['/data/est.csv', 'mapFiles', [], ['est.csv']],
+    ['in.raw,out.out', 'mapFiles', [], ['in.raw', 'out.out']],
+    ['C:\\maps\\in.raw,/data/out.out', 'mapFiles', [], ['in.raw', 'out.out']],
+    // A name with a comma is whole, or parted where both names were chosen.
+    ['/data/a,b.csv', 'mapFiles', ['a,b.csv'], ['a,b.csv']],
+    ['x,y.raw,z.out', 'mapFiles', ['x,y.raw', 'z.out'], ['x,y.raw', 'z.out']],
+    // A file of any other option is always one.
+    ['/data/a,b.csv', 'file', [], ['a,b.csv']],
+  ];
+  for (const [path, kind, chosen, wanted] of cases) {
+    assert.deepEqual(command.namesInPath(path, kind, chosen), wanted, path);
+  }
+});
+
 test('figure settings without an option reach the core in a settings file', () => {
   const { args, files } = command.drawCommand(plainState({
     through: { 'figure.LeaderLength': 500, 'figure.MapGap': null, 'figure.RowGap': 0 },
